@@ -1,0 +1,26 @@
+#pragma once
+// The command line shared by every mode of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qf {
+
+struct Options {
+  bool driver = false;             // --driver: commands on stdin, answers on stdout
+  std::string script;              // --script FILE: commands from a file
+  bool headless = false;           // --headless (implied by --driver, --script or no display)
+  std::string dataDir;             // --data-dir DIR
+  bool freshData = false;          // --fresh-data: empty --data-dir first (tests)
+  uint64_t seed = 20261223;        // --seed N
+  bool realtime = false;           // --realtime: pace frames to the wall clock
+  std::string scene;               // --scene NAME: start there instead of the boot scene
+  std::string assets;              // --assets DIR
+  std::optional<int64_t> frames;   // --frames N: stop after N frames (headless runs)
+};
+
+// Parses argv; on a bad command line, returns nullopt and sets `error` to a message with usage.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+std::string Usage();
+
+}  // namespace qf

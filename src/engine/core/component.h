@@ -1,0 +1,74 @@
+#pragma once
+// A component: behaviour attached to a scene object. The world calls its lifecycle hooks by the
+// rules in docs/architecture.md; override only those you need (the frame loop visits a type's
+// Update, FixedUpdate, LateUpdate and OnGUI only when the type overrides them).
+#include <string_view>
+
+#include "engine/core/object.h"
+#include "engine/time/routine.h"
+
+namespace qf {
+
+class GameObject;
+class Transform;
+struct TypeInfo;
+class World;
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform& transform() const;
+  const TypeInfo* type() const { return type_; }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const { return live_; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Lifecycle hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnGUI() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  // Delayed calls of this component's registered operations, on scaled game time.
+  void Invoke(std::string_view op, float delay);
+  void InvokeRepeating(std::string_view op, float firstDelay, float rate);
+  void CancelInvoke(std::string_view op);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view op) const;
+  bool IsInvoking() const;
+
+  // Timed routines; they stop when this object is deactivated or destroyed.
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class SceneBuilder;
+
+  GameObject* owner_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool live_ = false;       // OnEnable has run and OnDisable has not: enabled in an active object
+  bool destroyed_ = false;  // Destroy was called; gone at the end of the frame
+  int frameSlots_[4] = {-1, -1, -1, -1};  // positions in the world's per-hook lists
+};
+
+}  // namespace qf

@@ -1,0 +1,111 @@
+#pragma once
+// A scene object: name, tag, layer, active state, a transform, children and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+
+namespace qf {
+
+struct TypeInfo;
+class GameObject;
+void DontDestroyOnLoad(GameObject* object);
+
+class GameObject : public Object {
+ public:
+  explicit GameObject(std::string name = "GameObject");
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+  Transform transform{*this};
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  GameObject* Child(std::string_view childName) const;
+  void SetParent(GameObject* newParent);
+  GameObject* root();
+  bool persistent() const;
+  bool destroyed() const { return destroyed_; }
+  std::string Path() const;  // "Canvas/Panel/Button"
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  Component* GetComponent(const TypeInfo& type) const;  // exact type or a registered subtype
+  Component* GetComponent(std::string_view typeName) const;
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto* child : children_)
+      if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+
+  template <class T>
+  T* AddComponent() {
+    return static_cast<T*>(Attach(std::unique_ptr<Component>(new T()), TypeOf(typeid(T))));
+  }
+  Component* AddComponent(const TypeInfo& type);
+
+  // Finds, among active objects of the scene and the persistent ones.
+  static GameObject* Find(std::string_view nameOrPath);
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+ private:
+  friend class World;
+  friend class SceneBuilder;
+  friend void DontDestroyOnLoad(GameObject* object);
+  Component* Attach(std::unique_ptr<Component> component, const TypeInfo* type);
+  static const TypeInfo* TypeOf(const std::type_info& cppType);
+  void RefreshActive(bool parentActive);  // recompute activeInHierarchy down the tree
+
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // false until the object is in the world
+  bool inWorld_ = false;
+  bool persistent_ = false;
+  bool destroyed_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner_ ? owner_->GetComponent<T>() : nullptr;
+}
+
+// Destroys at the end of the frame (with its children); a delay defers it on scaled game time.
+void Destroy(GameObject* object, float delay = 0);
+void Destroy(Component* component);
+// Keeps a root object (and its children) across scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+// The first component of type T on an active object (scene order), or null.
+template <class T>
+T* FindObjectOfType();
+
+}  // namespace qf

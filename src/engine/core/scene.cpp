@@ -1,0 +1,380 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/ref_traits.h"
+#include "engine/core/world.h"
+#include "engine/platform/assets.h"
+#include "engine/platform/log.h"
+
+namespace qf {
+namespace {
+
+using nlohmann::json;
+
+// Scene and resource names become file names: only plain names are accepted.
+bool PlainName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return c != '/' && c != '\\' && c != '\0'; });
+}
+
+struct BuildError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+class SceneBuilder : public RefResolver {
+ public:
+  explicit SceneBuilder(std::string label) : label_(std::move(label)) {}
+
+  BuiltObjects Build(const json& document) {
+    BuiltObjects out;
+    try {
+      if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
+        throw BuildError(label_ + ": expected an object with an \"objects\" list");
+      for (auto& spec : document["objects"]) out.roots.push_back(Create(spec, nullptr, out));
+      for (auto& pending : fields_) ApplyFields(pending);
+    } catch (const BuildError& e) {
+      return BuiltObjects{{}, {}, e.what()};
+    }
+    return out;
+  }
+
+  GameObject* Resolve(const json& ref) override {
+    if (!ref.is_string()) return nullptr;
+    auto it = ids_.find(ref.get<std::string>());
+    return it == ids_.end() ? nullptr : it->second;
+  }
+
+ private:
+  struct PendingFields {
+    Component* component;
+    GameObject* object;
+    const json* fields;
+  };
+
+  [[noreturn]] void Fail(const GameObject* object, const std::string& what) const {
+    throw BuildError(label_ + ": object '" + (object ? object->Path() : std::string("?")) + "': " + what);
+  }
+
+  template <class T>
+  T Read(const json& spec, const char* key, T fallback, GameObject* object) {
+    if (!spec.contains(key)) return fallback;
+    try {
+      T value = fallback;
+      ValueTraits<T>::Set(value, spec[key], *this);
+      return value;
+    } catch (const FieldError& e) {
+      Fail(object, std::string("\"") + key + "\": " + e.what());
+    }
+  }
+
+  GameObject* Create(const json& spec, GameObject* parent, BuiltObjects& out) {
+    static const char* kKeys[] = {"id", "name", "active", "tag", "layer", "transform", "components", "children"};
+    if (!spec.is_object()) throw BuildError(label_ + ": an object entry is not a JSON object: " + spec.dump());
+    auto owned = std::make_unique<GameObject>();
+    GameObject* object = owned.get();
+    if (parent) {
+      object->parent_ = parent;
+      parent->children_.push_back(object);
+    }
+    out.objects.push_back(std::move(owned));
+    object->name = Read<std::string>(spec, "name", "GameObject", object);
+    for (auto& [key, _] : spec.items())
+      if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }))
+        Fail(object, "unknown key \"" + key + "\"");
+    if (spec.contains("id")) {
+      auto id = Read<std::string>(spec, "id", "", object);
+      if (!ids_.emplace(id, object).second) Fail(object, "duplicate id '" + id + "'");
+    }
+    object->activeSelf_ = Read<bool>(spec, "active", true, object);
+    object->tag = Read<std::string>(spec, "tag", "Untagged", object);
+    object->layer = Read<int>(spec, "layer", 0, object);
+    if (object->layer < 0 || object->layer > 31) Fail(object, "\"layer\" must be 0 to 31");
+    if (spec.contains("transform")) ReadTransform(spec["transform"], *object);
+    if (spec.contains("components")) {
+      if (!spec["components"].is_array()) Fail(object, "\"components\" must be a list");
+      for (auto& c : spec["components"]) AddComponent(c, *object);
+    }
+    if (spec.contains("children")) {
+      if (!spec["children"].is_array()) Fail(object, "\"children\" must be a list");
+      for (auto& child : spec["children"]) Create(child, object, out);
+    }
+    return object;
+  }
+
+  void ReadTransform(const json& t, GameObject& object) {
+    if (!t.is_object()) Fail(&object, "\"transform\" must be an object");
+    for (auto& [key, value] : t.items()) {
+      Vec3 v{};
+      try {
+        ValueTraits<Vec3>::Set(v, value, *this);
+      } catch (const FieldError& e) {
+        Fail(&object, "transform \"" + key + "\": " + e.what());
+      }
+      if (key == "position") object.transform.localPosition = v;
+      else if (key == "rotation") object.transform.setLocalEulerAngles(v);
+      else if (key == "scale") object.transform.localScale = v;
+      else Fail(&object, "transform has no \"" + key + "\" (position, rotation, scale)");
+    }
+  }
+
+  void AddComponent(const json& spec, GameObject& object) {
+    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+      Fail(&object, "a component needs a \"type\": " + spec.dump());
+    std::string typeName = spec["type"].get<std::string>();
+    for (auto& [key, _] : spec.items())
+      if (key != "type" && key != "enabled" && key != "fields")
+        Fail(&object, "component '" + typeName + "': unknown key \"" + key + "\"");
+    const TypeInfo* type = Registry::Get().Find(typeName);
+    if (!type) Fail(&object, "unknown component type '" + typeName + "'");
+    if (!type->create) Fail(&object, "component type '" + typeName + "' cannot be created from a file");
+    Component* component = object.Attach(type->create(), type);
+    component->enabled_ = Read<bool>(spec, "enabled", true, &object);
+    if (spec.contains("fields")) {
+      if (!spec["fields"].is_object()) Fail(&object, "component '" + typeName + "': \"fields\" must be an object");
+      fields_.push_back({component, &object, &spec["fields"]});
+    }
+  }
+
+  // Fields are set once every object exists, so references may point forward in the file.
+  void ApplyFields(const PendingFields& pending) {
+    const TypeInfo& type = *pending.component->type();
+    for (auto& [key, value] : pending.fields->items()) {
+      const FieldInfo* field = type.Field(key);
+      if (!field) Fail(pending.object, "component '" + type.name + "': unknown field '" + key + "'");
+      try {
+        field->ops->set(field->address(pending.component), value, *this);
+      } catch (const FieldError& e) {
+        Fail(pending.object, "component '" + type.name + "', field '" + key + "': " + e.what());
+      }
+    }
+  }
+
+  std::string label_;
+  std::unordered_map<std::string, GameObject*> ids_;
+  std::vector<PendingFields> fields_;
+};
+
+namespace {
+
+std::string ScenePath(std::string_view name) { return Assets::Path("scenes/" + std::string(name) + ".json"); }
+std::string ResourcePath(std::string_view name) { return Assets::Path("resources/" + std::string(name) + ".json"); }
+
+BuiltObjects BuildFromFile(const std::string& path) {
+  std::string error;
+  auto document = Assets::ReadJson(path, &error);
+  if (!document) return BuiltObjects{{}, {}, error};
+  return BuildObjects(*document, path);
+}
+
+}  // namespace
+
+BuiltObjects BuildObjects(const json& document, const std::string& label) { return SceneBuilder(label).Build(document); }
+
+// A load in progress. Background loads advance one stage a frame so the game keeps running
+// and the loading screen sees progress; an immediate load does every stage at once.
+struct SceneManager::Pending {
+  std::string name;
+  std::shared_ptr<AsyncOperation> op;  // null for an immediate load
+  int stage = 0;
+  std::optional<std::string> text;
+  std::optional<json> document;
+  BuiltObjects built;
+};
+
+std::vector<std::string> SceneManager::BuildScenes() {
+  std::string error;
+  auto list = Assets::ReadJson(Assets::Path("scenes/build.json"), &error);
+  std::vector<std::string> names;
+  if (!list || !list->is_array()) return names;
+  for (auto& n : *list)
+    if (n.is_string()) names.push_back(n.get<std::string>());
+  return names;
+}
+
+std::optional<std::string> SceneManager::SceneNameAt(int buildIndex) {
+  auto names = BuildScenes();
+  if (buildIndex < 0 || size_t(buildIndex) >= names.size()) return std::nullopt;
+  return names[size_t(buildIndex)];
+}
+
+int SceneManager::activeSceneIndex() const {
+  auto names = BuildScenes();
+  auto it = std::find(names.begin(), names.end(), activeName_);
+  return it == names.end() ? -1 : int(it - names.begin());
+}
+
+namespace {
+bool KnownScene(std::string_view name) {
+  if (!PlainName(name)) return false;
+  auto names = SceneManager::BuildScenes();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+void LogUnknownScene(std::string_view name) {
+  Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list");
+}
+}  // namespace
+
+bool SceneManager::LoadScene(std::string_view name) {
+  if (!KnownScene(name)) {
+    LogUnknownScene(name);
+    return false;
+  }
+  pending_ = std::make_shared<Pending>();
+  pending_->name = std::string(name);
+  return true;
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+  auto name = SceneNameAt(buildIndex);
+  if (!name) {
+    Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded");
+    return false;
+  }
+  return LoadScene(*name);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+  if (!KnownScene(name)) {
+    LogUnknownScene(name);
+    return nullptr;
+  }
+  pending_ = std::make_shared<Pending>();
+  pending_->name = std::string(name);
+  pending_->op = std::make_shared<AsyncOperation>();
+  return pending_->op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  auto name = SceneNameAt(buildIndex);
+  if (!name) {
+    Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded");
+    return nullptr;
+  }
+  return LoadSceneAsync(*name);
+}
+
+bool SceneManager::LoadNow(std::string_view name, std::string* error) {
+  if (!KnownScene(name)) {
+    LogUnknownScene(name);
+    if (error) *error = "unknown scene '" + std::string(name) + "'";
+    return false;
+  }
+  BuiltObjects built = BuildFromFile(ScenePath(name));
+  if (!built.ok()) {
+    Log::Error(built.error);
+    if (error) *error = built.error;
+    return false;
+  }
+  pending_.reset();
+  return Switch(std::move(built), std::string(name));
+}
+
+bool SceneManager::Switch(BuiltObjects built, const std::string& name) {
+  world_.DestroyScene();
+  activeName_ = name;
+  world_.Adopt(std::move(built.objects));
+  return true;
+}
+
+void SceneManager::EndOfFrame() {
+  if (!pending_) return;
+  auto pending = pending_;  // a hook run by the switch may request another load
+  auto fail = [&](const std::string& error) {
+    Log::Error(error);
+    if (pending->op) pending->op->failed = true;
+    if (pending_ == pending) pending_.reset();
+  };
+  auto& op = pending->op;
+  std::string error;
+  if (!op) {
+    BuiltObjects built = BuildFromFile(ScenePath(pending->name));
+    if (!built.ok()) return fail(built.error);
+    pending_.reset();
+    Switch(std::move(built), pending->name);
+    return;
+  }
+  switch (pending->stage) {
+    case 0:
+      pending->text = Assets::ReadText(ScenePath(pending->name), &error);
+      if (!pending->text) return fail(error);
+      op->progress = 0.3f;
+      break;
+    case 1:
+      try {
+        pending->document = json::parse(*pending->text);
+      } catch (const json::parse_error& e) {
+        return fail(ScenePath(pending->name) + ": not valid JSON: " + e.what());
+      }
+      pending->text.reset();
+      op->progress = 0.6f;
+      break;
+    case 2:
+      pending->built = BuildObjects(*pending->document, ScenePath(pending->name));
+      if (!pending->built.ok()) return fail(pending->built.error);
+      pending->document.reset();
+      op->progress = 0.9f;
+      break;
+    default:
+      if (!op->allowSceneActivation) return;  // holds at 0.9
+      pending_.reset();
+      Switch(std::move(pending->built), pending->name);
+      op->progress = 1.0f;
+      op->isDone = true;
+      return;
+  }
+  ++pending->stage;
+}
+
+bool LoadScene(std::string_view name) { return World::Current().scenes.LoadScene(name); }
+bool LoadScene(int buildIndex) { return World::Current().scenes.LoadScene(buildIndex); }
+std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name) { return World::Current().scenes.LoadSceneAsync(name); }
+const std::string& ActiveSceneName() { return World::Current().scenes.activeSceneName(); }
+
+namespace Resources {
+
+namespace {
+// Resources are read once a run; creating one again reuses the parsed document.
+std::unordered_map<std::string, json>& Cache() {
+  static std::unordered_map<std::string, json> cache;
+  return cache;
+}
+}  // namespace
+
+bool Exists(std::string_view name) {
+  if (!PlainName(name)) return false;
+  return Assets::ReadText(ResourcePath(name)).has_value();
+}
+
+GameObject* Instantiate(std::string_view name) {
+  if (!PlainName(name)) {
+    Log::Error("Resources: '" + std::string(name) + "' is not a resource name");
+    return nullptr;
+  }
+  auto& cache = Cache();
+  auto it = cache.find(std::string(name));
+  if (it == cache.end()) {
+    std::string error;
+    auto document = Assets::ReadJson(ResourcePath(name), &error);
+    if (!document) {
+      Log::Error("Resources: " + error);
+      return nullptr;
+    }
+    it = cache.emplace(std::string(name), std::move(*document)).first;
+  }
+  BuiltObjects built = BuildObjects(it->second, ResourcePath(name));
+  if (built.ok() && built.roots.size() != 1) built.error = ResourcePath(name) + ": a resource has exactly one root object";
+  if (!built.ok()) {
+    Log::Error(built.error);
+    return nullptr;
+  }
+  GameObject* root = built.roots.front();
+  World::Current().Adopt(std::move(built.objects));
+  return root;
+}
+
+}  // namespace Resources
+}  // namespace qf

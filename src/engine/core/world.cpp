@@ -1,0 +1,305 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/platform/main_thread.h"
+#include "engine/prefs/prefs.h"
+#include "engine/reflect/registry.h"
+
+namespace qf {
+namespace {
+World* current = nullptr;
+}  // namespace
+
+Clock& Time::clock() { return World::Current().clock; }
+
+World::World() : previous_(current) { current = this; }
+
+World::~World() {
+  for (auto& object : objects_)
+    if (!object->parent_) FinishDestroy(*object);
+  objects_.clear();
+  routines.Clear();
+  invokes.Clear();
+  current = previous_;
+}
+
+World& World::Current() {
+  assert(current && "no world");
+  return *current;
+}
+
+bool World::Exists() { return current != nullptr; }
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(std::move(name));
+  GameObject* raw = object.get();
+  std::vector<std::unique_ptr<GameObject>> one;
+  one.push_back(std::move(object));
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(raw);
+  }
+  Adopt(std::move(one));
+  return raw;
+}
+
+void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects) {
+  std::vector<GameObject*> roots;
+  for (auto& object : objects) {
+    object->inWorld_ = true;
+    bool parentIsNew = object->parent_ && !object->parent_->activeInHierarchy_ &&
+                       std::any_of(objects.begin(), objects.end(), [&](auto& o) { return o.get() == object->parent_; });
+    if (!parentIsNew) roots.push_back(object.get());
+    objects_.push_back(std::move(object));
+  }
+  // Activation runs parents before children, in file order.
+  for (auto* root : roots) root->RefreshActive(root->parent_ ? root->parent_->activeInHierarchy_ : true);
+}
+
+void World::Activate(GameObject& object) {
+  // Index loop: Awake may add components to this object.
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    if (!object.activeInHierarchy_) return;  // a hook deactivated the object
+    Component& c = *object.components_[i];
+    if (c.destroyed_) continue;
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      c.Awake();
+    }
+    if (c.enabled_ && !c.live_ && object.activeInHierarchy_) GoLive(c);
+  }
+}
+
+void World::Deactivate(GameObject& object) {
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    routines.StopAll(&c);
+    if (c.live_) GoDead(c);
+  }
+}
+
+void World::ComponentAdded(Component& c) {
+  GameObject& object = *c.owner_;
+  if (!object.activeInHierarchy_) return;
+  c.awoken_ = true;
+  c.Awake();
+  if (c.enabled_ && !c.live_ && object.activeInHierarchy_) GoLive(c);
+}
+
+void World::EnableChanged(Component& c) {
+  if (!c.owner_->inWorld_ || !c.awoken_ || c.destroyed_) return;
+  if (c.enabled_ && !c.live_ && c.owner_->activeInHierarchy_) GoLive(c);
+  else if (!c.enabled_ && c.live_) GoDead(c);
+}
+
+void World::GoLive(Component& c) {
+  c.live_ = true;
+  c.OnEnable();
+  if (!c.live_) return;  // OnEnable turned it off again
+  if (c.started_) {
+    RegisterHooks(c);
+  } else if (!c.startQueued_) {
+    c.startQueued_ = true;
+    startQueue_.push_back(&c);
+  }
+}
+
+void World::RegisterHooks(Component& c) {
+  // Unregistered types (test doubles) get every hook; registered ones only what they override.
+  FrameHooks hooks = c.type_ ? c.type_->hooks : FrameHooks{true, true, true, true};
+  bool wants[kHookCount] = {hooks.fixedUpdate, hooks.update, hooks.lateUpdate, hooks.gui};
+  for (int h = 0; h < kHookCount; ++h)
+    if (wants[h] && c.frameSlots_[h] < 0) {
+      c.frameSlots_[h] = int(hookLists_[h].size());
+      hookLists_[h].push_back(&c);
+    }
+}
+
+void World::UnregisterHooks(Component& c) {
+  for (int h = 0; h < kHookCount; ++h)
+    if (c.frameSlots_[h] >= 0) {
+      hookLists_[h][size_t(c.frameSlots_[h])] = nullptr;
+      c.frameSlots_[h] = -1;
+      hookListsDirty_ = true;
+    }
+}
+
+void World::GoDead(Component& c) {
+  c.live_ = false;
+  UnregisterHooks(c);
+  c.OnDisable();
+}
+
+void World::RunStartPass() {
+  // Components that go live during this pass are appended and started later in the same pass.
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i];
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (!c->live_ || c->started_) continue;
+    c->started_ = true;
+    c->Start();
+    if (c->live_) RegisterHooks(*c);
+  }
+  startQueue_.clear();
+}
+
+void World::RunHook(Hook hook) {
+  auto& list = hookLists_[hook];
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c) continue;
+    switch (hook) {
+      case kFixed: c->FixedUpdate(); break;
+      case kUpdate: c->Update(); break;
+      case kLate: c->LateUpdate(); break;
+      case kGui: c->OnGUI(); break;
+      default: break;
+    }
+  }
+}
+
+void World::Frame(double unscaledDelta) {
+  MainThread::Drain();
+  int steps = clock.BeginFrame(unscaledDelta);
+  RunStartPass();
+  for (int s = 0; s < steps; ++s) {
+    clock.setInFixedStep(true);
+    RunHook(kFixed);
+    for (auto& system : fixedStepSystems_) system();
+    clock.setInFixedStep(false);
+  }
+  RunHook(kUpdate);
+  invokes.RunDue(clock.time());
+  routines.RunDue(clock.time(), clock.frameCount());
+  for (auto& timed : timedDestroys_)
+    if (timed.object && timed.due <= clock.time()) RequestDestroy(*timed.object, 0);
+  std::erase_if(timedDestroys_, [&](auto& t) { return !t.object || t.due <= clock.time(); });
+  RunHook(kLate);
+  RunHook(kGui);
+  EndOfFrame();
+}
+
+void World::Advance(double seconds, double frameDelta) {
+  double covered = 0;
+  while (covered + 1e-9 < seconds) {
+    double step = std::min(frameDelta, seconds - covered);
+    Frame(step);
+    covered += step;
+  }
+}
+
+void World::EndOfFrame() {
+  // Destroys requested by the destroys themselves (OnDestroy destroying others) run too.
+  while (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) {
+    auto components = std::move(pendingComponentDestroy_);
+    pendingComponentDestroy_.clear();
+    for (auto* c : components) FinishDestroy(*c);
+    auto objects = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (auto* o : objects) FinishDestroy(*o);
+    std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inWorld_; });
+  }
+  scenes.EndOfFrame();
+  if (hookListsDirty_) CompactHookLists();
+  Prefs::CommitFrame();
+}
+
+void World::CompactHookLists() {
+  for (int h = 0; h < kHookCount; ++h) {
+    auto& list = hookLists_[h];
+    std::erase(list, nullptr);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->frameSlots_[h] = int(i);
+  }
+  hookListsDirty_ = false;
+}
+
+void World::RequestDestroy(GameObject& object, float delay) {
+  if (object.destroyed_) return;
+  if (delay > 0) {
+    timedDestroys_.push_back({&object, clock.time() + delay});
+    return;
+  }
+  object.destroyed_ = true;
+  pendingDestroy_.push_back(&object);
+}
+
+void World::RequestDestroy(Component& component) {
+  if (component.destroyed_) return;
+  component.destroyed_ = true;
+  pendingComponentDestroy_.push_back(&component);
+}
+
+void World::FinishDestroy(Component& c) {
+  if (c.live_) GoDead(c);
+  if (c.awoken_) c.OnDestroy();
+  invokes.CancelAll(&c);
+  routines.StopAll(&c);
+  std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+  UnregisterHooks(c);
+  auto& list = c.owner_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void World::FinishDestroy(GameObject& object) {
+  if (!object.inWorld_) return;
+  object.destroyed_ = true;
+  // The subtree leaves the hierarchy first, so OnDisable sees it inactive.
+  if (object.activeInHierarchy_) {
+    object.activeInHierarchy_ = false;
+    Deactivate(object);
+  }
+  for (size_t i = 0; i < object.children_.size(); ++i) FinishDestroy(*object.children_[i]);
+  for (auto& c : object.components_) {
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+    invokes.CancelAll(c.get());
+    routines.StopAll(c.get());
+    std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
+  }
+  if (object.parent_ && !object.parent_->destroyed_) std::erase(object.parent_->children_, &object);
+  object.inWorld_ = false;
+}
+
+void World::DestroyScene() {
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject& object = *objects_[i];
+    if (!object.parent_ && !object.persistent_) FinishDestroy(object);
+  }
+  // Forget pending destroys of what just went, while the objects still exist to be asked.
+  std::erase_if(pendingDestroy_, [](GameObject* o) { return !o->inWorld_; });
+  std::erase_if(pendingComponentDestroy_, [](Component* c) { return !c->owner_->inWorld_; });
+  std::erase_if(timedDestroys_, [](auto& t) { return !t.object || !t.object->inWorld_; });
+  std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inWorld_; });
+  if (hookListsDirty_) CompactHookLists();
+}
+
+void World::SendApplicationPause(bool paused) {
+  for (size_t i = 0; i < objects_.size(); ++i)
+    for (size_t k = 0; k < objects_[i]->components_.size(); ++k) {
+      Component& c = *objects_[i]->components_[k];
+      if (c.live_) c.OnApplicationPause(paused);
+    }
+}
+
+void World::SendApplicationQuit() {
+  for (size_t i = 0; i < objects_.size(); ++i)
+    for (size_t k = 0; k < objects_[i]->components_.size(); ++k) {
+      Component& c = *objects_[i]->components_[k];
+      if (c.live_) c.OnApplicationQuit();
+    }
+}
+
+void World::AddFixedStepSystem(std::function<void()> system) { fixedStepSystems_.push_back(std::move(system)); }
+
+size_t World::liveComponentCount() const {
+  size_t n = 0;
+  for (auto& o : objects_)
+    for (auto& c : o->components_) n += c->live_ ? 1 : 0;
+  return n;
+}
+
+}  // namespace qf

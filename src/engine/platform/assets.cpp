@@ -1,0 +1,63 @@
+#include "engine/platform/assets.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace qf::Assets {
+namespace {
+std::string& RootRef() {
+  static std::string root = [] {
+    if (const char* env = std::getenv("QF_ASSETS"); env && *env) return std::string(env);
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+      for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        if (std::filesystem::exists(dir / "assets" / "scenes" / "build.json")) return (dir / "assets").string();
+    }
+#ifdef QF_DEFAULT_ASSETS
+    return std::string(QF_DEFAULT_ASSETS);
+#else
+    return std::string("assets");
+#endif
+  }();
+  return root;
+}
+}  // namespace
+
+const std::string& Root() { return RootRef(); }
+void SetRoot(std::string root) { RootRef() = std::move(root); }
+std::string Path(const std::string& relative) { return (std::filesystem::path(Root()) / relative).string(); }
+
+std::optional<std::string> ReadText(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::optional<nlohmann::json> ReadJson(const std::string& path, std::string* error) {
+  auto text = ReadText(path, error);
+  if (!text) return std::nullopt;
+  try {
+    return nlohmann::json::parse(*text);
+  } catch (const nlohmann::json::parse_error& e) {
+    // Turn the byte offset into a line and column a person can find.
+    size_t offset = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text->size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset; ++i) {
+      if ((*text)[i] == '\n') { ++line; column = 1; } else { ++column; }
+    }
+    if (error) *error = path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON";
+    return std::nullopt;
+  }
+}
+
+}  // namespace qf::Assets

@@ -1,0 +1,21 @@
+#pragma once
+// Where the game's data files live (scenes, prefabs, configuration documents, audio, ...).
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace qf::Assets {
+
+// The assets folder: --assets, else $QF_ASSETS, else "assets" beside the executable's folder,
+// else the source tree's (for builds run in place).
+const std::string& Root();
+void SetRoot(std::string root);
+std::string Path(const std::string& relative);
+
+// Reads a whole text file; nullopt (with `error` set) when it cannot be read.
+std::optional<std::string> ReadText(const std::string& path, std::string* error = nullptr);
+// Reads and parses a JSON file; nullopt with a message naming the file, line and column.
+std::optional<nlohmann::json> ReadJson(const std::string& path, std::string* error = nullptr);
+
+}  // namespace qf::Assets

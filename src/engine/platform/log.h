@@ -1,0 +1,37 @@
+#pragma once
+// The game's log: three levels, echoed to stderr and kept in a capture that tests and the
+// driver read. Log lines are part of the game's observable behaviour, so texts are exact.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qf {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
+
+class Log {
+ public:
+  static void Info(std::string_view text);
+  static void Warning(std::string_view text);
+  static void Error(std::string_view text);
+  static void Write(LogLevel level, std::string_view text);
+
+  // Every line since start (or the last Clear), oldest first.
+  static std::vector<LogLine> Lines();
+  // Lines written since the previous call of TakeNew; the driver's `log` command.
+  static std::vector<LogLine> TakeNew();
+  // True when some captured line contains `fragment`.
+  static bool Contains(std::string_view fragment);
+  static void Clear();
+  // stderr echo; tests and the driver switch it off to keep their output clean.
+  static void SetEcho(bool echo);
+};
+
+}  // namespace qf

@@ -1,0 +1,85 @@
+#pragma once
+// The preference store: the player's progress and settings, kept per key across launches.
+//
+// Reads are served from memory. A write is visible to every later read at once and reaches the
+// database in one transaction at the end of the frame (CommitFrame); Save() commits at once.
+// A crash loses at most the writes of the frame in progress. A damaged database file is moved
+// aside with a logged error and the store starts empty; it never throws at the game.
+//
+// Every key holds exactly one kind, set by its last write. Getters are strict: reading a key
+// with the getter of another kind returns the fallback, as for an absent key (GetFloat on an int
+// key too). Keys are case-sensitive. Main thread only, like all game state.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace qf {
+
+enum class PrefKind { Int, Float, String };
+
+class PrefStore {
+ public:
+  // Opens (or creates) the SQLite database at `path`. Never throws: on any failure to open or
+  // read a damaged file, the file is moved aside ("<path>.damaged-<unix time>") with a logged
+  // error and a fresh database is started in its place. A file that cannot be opened for other
+  // reasons (missing folder, locked by another process) is left alone; the store then keeps
+  // everything in memory, with a logged error. An empty path keeps everything in memory (tests,
+  // tools).
+  explicit PrefStore(std::string path);
+  ~PrefStore();  // commits pending writes
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
+  float GetFloat(std::string_view key, float fallback = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view fallback = "") const;
+  void SetInt(std::string_view key, int32_t value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // End of frame: one transaction for every change since the last commit. It never waits for
+  // another process holding the file; a failed commit (locked, disk full) keeps every change
+  // pending, logs one error until a commit succeeds again, and is retried at the next commit.
+  void CommitFrame();
+  void Save();  // commit now, waiting up to a second for a lock held by another process
+
+  // Every key with its kind and value: {"key": {"kind": "int", "value": 3}, ...}; the driver's dump.
+  // Floats appear as their shortest decimal (0.1f as 0.1), NaN and infinities as null.
+  nlohmann::json Dump() const;
+  const std::string& path() const;
+
+ private:
+  friend class Prefs;  // swaps the Impl so references to Store() stay valid across Open/Close
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The process-wide store that game components use. Open() is called once by the program at
+// start (and by tests with a temporary folder); before that, or after Close(), reads return
+// their defaults and writes are kept in memory only, and dropped by the next Open().
+class Prefs {
+ public:
+  static void Open(const std::string& path);  // commits and closes the previous store first
+  static void Close();                         // commits, then back to memory only
+  static PrefStore& Store();                   // the same object for the whole process
+
+  static int32_t GetInt(std::string_view key, int32_t fallback = 0) { return Store().GetInt(key, fallback); }
+  static float GetFloat(std::string_view key, float fallback = 0.0f) { return Store().GetFloat(key, fallback); }
+  static std::string GetString(std::string_view key, std::string_view fallback = "") { return Store().GetString(key, fallback); }
+  static void SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
+  static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+  static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+  static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+  static void DeleteAll() { Store().DeleteAll(); }
+  static void Save() { Store().Save(); }
+  static void CommitFrame() { Store().CommitFrame(); }
+};
+
+}  // namespace qf

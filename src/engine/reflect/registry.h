@@ -1,0 +1,206 @@
+#pragma once
+// The type registry: every component type registers its name, a factory, its fields and its
+// operations once, beside the class. The scene loader, delayed calls by name, button wiring and
+// the driver all look names up here and nowhere else.
+//
+//   QF_REGISTER_TYPE(Constants) {
+//     type.field("someField", &Constants::someField);
+//     type.op("SetPrefs", &Constants::SetPrefs);
+//     type.staticField("counter", &Constants::counter);
+//   }
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/reflect/value.h"
+
+namespace qf {
+
+struct FieldInfo {
+  std::string name;
+  std::function<void*(void* owner)> address;  // owner is the component; statics ignore it
+  const ValueOps* ops;
+
+  PathNode At(void* owner) const { return {nullptr, nullptr, address(owner), ops}; }
+};
+
+// The argument of an operation called by wiring, the driver or a delayed call.
+struct OpArg {
+  Json value;                   // null for operations without an argument
+  GameObject* object = nullptr; // for operations taking an object
+};
+
+struct OpInfo {
+  std::string name;
+  std::string argKind;  // "none", "bool", "int", "float", "string" or "object"
+  std::function<void(Component&, const OpArg&)> call;
+};
+
+// Which per-frame calls a type overrides, so the frame loop only visits those that need it.
+struct FrameHooks {
+  bool update = false, fixedUpdate = false, lateUpdate = false, gui = false;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index cppType = typeid(void);
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  FrameHooks hooks;
+  std::vector<std::string> bases;  // registered base types whose fields and ops are inherited
+
+  const FieldInfo* Field(std::string_view field) const;
+  const OpInfo* Op(std::string_view op) const;
+};
+
+class Registry {
+ public:
+  static Registry& Get();
+
+  TypeInfo& Add(std::string name, std::type_index cppType);
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index cppType) const;
+  template <class T>
+  const TypeInfo* Of() const { return Find(std::type_index(typeid(T))); }
+
+  // "Class.field" statics, readable and writable by name (driver, tests).
+  void AddStatic(const std::string& owner, FieldInfo field);
+  const FieldInfo* FindStatic(std::string_view qualifiedName) const;
+  std::vector<std::string> TypeNames() const;
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::string, TypeInfo*> byName_;
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
+  std::unordered_map<std::string, FieldInfo> statics_;
+};
+
+namespace detail {
+
+template <class A>
+struct ArgKindOf;
+template <> struct ArgKindOf<bool> { static constexpr const char* kind = "bool"; };
+template <> struct ArgKindOf<int> { static constexpr const char* kind = "int"; };
+template <> struct ArgKindOf<float> { static constexpr const char* kind = "float"; };
+template <> struct ArgKindOf<std::string> { static constexpr const char* kind = "string"; };
+template <> struct ArgKindOf<GameObject*> { static constexpr const char* kind = "object"; };
+
+class NoRefs : public RefResolver {
+ public:
+  GameObject* Resolve(const Json&) override { return nullptr; }
+};
+
+template <class A>
+A ConvertArg(const OpArg& arg) {
+  if constexpr (std::is_same_v<A, GameObject*>) {
+    return arg.object;
+  } else {
+    A out{};
+    NoRefs none;
+    ValueTraits<A>::Set(out, arg.value, none);
+    return out;
+  }
+}
+
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class V>
+  TypeBuilder& field(std::string name, V T::*member) {
+    info_.fields.push_back({std::move(name),
+                            [member](void* owner) -> void* { return &(static_cast<T*>(static_cast<Component*>(owner))->*member); },
+                            OpsOf<V>()});
+    return *this;
+  }
+
+  template <class V>
+  TypeBuilder& staticField(std::string name, V* address) {
+    Registry::Get().AddStatic(info_.name, {std::move(name), [address](void*) -> void* { return address; }, OpsOf<V>()});
+    return *this;
+  }
+
+  TypeBuilder& op(std::string name, void (T::*method)()) {
+    info_.ops.push_back({std::move(name), "none", [method](Component& c, const OpArg&) { (static_cast<T&>(c).*method)(); }});
+    return *this;
+  }
+
+  template <class A>
+  TypeBuilder& op(std::string name, void (T::*method)(A)) {
+    using Plain = std::remove_cvref_t<A>;
+    info_.ops.push_back({std::move(name), detail::ArgKindOf<Plain>::kind, [method](Component& c, const OpArg& arg) {
+                           (static_cast<T&>(c).*method)(detail::ConvertArg<Plain>(arg));
+                         }});
+    return *this;
+  }
+
+  // Inherit the fields and operations registered for a base class.
+  TypeBuilder& base(std::string baseName) {
+    info_.bases.push_back(std::move(baseName));
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+// Detects whether T itself (or a base between it and Component) overrides a frame hook.
+#define QF_DETAIL_OVERRIDES(T, hook) (!std::is_same_v<decltype(&T::hook), void (::qf::Component::*)()>)
+
+template <class T>
+TypeInfo& RegisterType(const char* name) {
+  TypeInfo& info = Registry::Get().Add(name, typeid(T));
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    info.create = [] { return std::unique_ptr<Component>(new T()); };
+  info.hooks = {QF_DETAIL_OVERRIDES(T, Update), QF_DETAIL_OVERRIDES(T, FixedUpdate),
+                QF_DETAIL_OVERRIDES(T, LateUpdate), QF_DETAIL_OVERRIDES(T, OnGUI)};
+  return info;
+}
+
+#define QF_DETAIL_CAT2(a, b) a##b
+#define QF_DETAIL_CAT(a, b) QF_DETAIL_CAT2(a, b)
+
+// Registers a component type under its C++ name; the body receives `type`, a TypeBuilder<T>.
+#define QF_REGISTER_TYPE(T) QF_REGISTER_TYPE_AS(T, #T, QF_DETAIL_CAT(T, _registration))
+#define QF_REGISTER_TYPE_AS(T, NAME, ID)                                           \
+  static void QF_DETAIL_CAT(ID, _body)(::qf::TypeBuilder<T>& type);                               \
+  static const bool QF_DETAIL_CAT(ID, _done) = [] {                                               \
+    ::qf::TypeBuilder<T> builder(::qf::RegisterType<T>(NAME));                     \
+    QF_DETAIL_CAT(ID, _body)(builder);                                                            \
+    return true;                                                                   \
+  }();                                                                             \
+  static void QF_DETAIL_CAT(ID, _body)([[maybe_unused]] ::qf::TypeBuilder<T>& type)
+
+// Statics of a class that is not a component (run state such as the ad state).
+class StaticsBuilder {
+ public:
+  explicit StaticsBuilder(std::string owner) : owner_(std::move(owner)) {}
+  template <class V>
+  StaticsBuilder& staticField(std::string name, V* address) {
+    Registry::Get().AddStatic(owner_, {std::move(name), [address](void*) -> void* { return address; }, OpsOf<V>()});
+    return *this;
+  }
+
+ private:
+  std::string owner_;
+};
+
+#define QF_REGISTER_STATICS(T) QF_REGISTER_STATICS_AS(T, QF_DETAIL_CAT(T, _statics))
+#define QF_REGISTER_STATICS_AS(T, ID)                          \
+  static void QF_DETAIL_CAT(ID, _body)(::qf::StaticsBuilder& type);           \
+  static const bool QF_DETAIL_CAT(ID, _done) = [] {                           \
+    ::qf::StaticsBuilder builder(#T);                          \
+    QF_DETAIL_CAT(ID, _body)(builder);                                        \
+    return true;                                               \
+  }();                                                         \
+  static void QF_DETAIL_CAT(ID, _body)([[maybe_unused]] ::qf::StaticsBuilder& type)
+
+}  // namespace qf

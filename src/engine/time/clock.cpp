@@ -1,0 +1,26 @@
+#include "engine/time/clock.h"
+
+namespace qf {
+
+int Clock::BeginFrame(double unscaledDelta) {
+  if (unscaledDelta < 0) unscaledDelta = 0;
+  // A long stall (debugger, suspended laptop) must not replay minutes of physics at once.
+  constexpr double kMaxDelta = 1.0 / 3.0;
+  if (unscaledDelta > kMaxDelta) unscaledDelta = kMaxDelta;
+  ++frameCount_;
+  unscaledDelta_ = unscaledDelta;
+  unscaledTime_ += unscaledDelta;
+  deltaTime_ = unscaledDelta * timeScale_;
+  time_ += deltaTime_;
+  if (timeScale_ == 0) return 0;
+  fixedAccumulator_ += deltaTime_;
+  // A tiny tolerance so that 0.02 s of float-ish frame time is one step, not zero.
+  int steps = 0;
+  while (fixedAccumulator_ + 1e-9 >= kFixedStep) {
+    fixedAccumulator_ -= kFixedStep;
+    ++steps;
+  }
+  return steps;
+}
+
+}  // namespace qf

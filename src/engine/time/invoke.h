@@ -1,0 +1,41 @@
+#pragma once
+// Delayed and repeating calls of a component's operation by its registered name. They run on
+// scaled game time, keep running while their component is disabled or its object inactive, and
+// die with the component.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace qf {
+
+class Component;
+struct OpInfo;
+
+class InvokeScheduler {
+ public:
+  void Schedule(Component* owner, const OpInfo* op, double due, double rate);
+  void Cancel(Component* owner, std::string_view opName);  // every pending call of that op
+  void CancelAll(Component* owner);
+  bool IsInvoking(const Component* owner, std::string_view opName) const;
+  bool IsInvoking(const Component* owner) const;
+  // Runs every call due at `now`, in due order (ties in scheduling order). Calls scheduled
+  // while running wait for the next frame even when already due.
+  void RunDue(double now);
+  size_t pending() const { return live_; }
+  void Clear();
+
+ private:
+  struct Entry {
+    double due;
+    uint64_t seq;
+    Component* owner;  // null once cancelled
+    const OpInfo* op;
+    double rate;       // > 0 repeats
+  };
+  // A binary min-heap on (due, seq), kept by hand so cancel can scan it in place.
+  std::vector<Entry> heap_;
+  uint64_t nextSeq_ = 0;
+  size_t live_ = 0;
+};
+
+}  // namespace qf

@@ -1,0 +1,106 @@
+#pragma once
+// Timed routines: C++20 coroutines owned by a component.
+//
+//   Routine Blink() {
+//     co_await WaitForSeconds{0.5f};   // scaled game time; stands still while paused
+//     co_await NextFrame{};
+//     co_await WaitUntil{[this] { return ready; }};
+//   }
+//   StartCoroutine(Blink());
+//
+// A routine runs at once up to its first wait, is resumed by the frame loop after Update, and
+// stops when its object is deactivated or destroyed.
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace qf {
+
+class Component;
+
+// What a suspended routine waits for; set by the awaitables below.
+struct RoutineWait {
+  double until = 0;                 // scaled time, for WaitForSeconds
+  int64_t notBeforeFrame = 0;       // never resumed in the frame it suspended in
+  std::function<bool()> predicate;  // for WaitUntil
+};
+
+class Routine {
+ public:
+  struct promise_type {
+    RoutineWait wait;
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&& other) noexcept;
+  Routine(const Routine&) = delete;
+  ~Routine();
+
+  Handle release() { return std::exchange(handle_, {}); }
+
+ private:
+  Handle handle_;
+};
+
+struct WaitForSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+  std::function<bool()> predicate;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+using RoutineId = uint64_t;
+
+// The world's running routines.
+class RoutineScheduler {
+ public:
+  ~RoutineScheduler();
+  RoutineId Start(Component* owner, Routine routine, int64_t frame);
+  void Stop(RoutineId id);
+  void StopAll(Component* owner);
+  // Resumes every routine whose wait is over.
+  void RunDue(double now, int64_t frame);
+  size_t running() const;
+  void Clear();
+
+ private:
+  struct Entry {
+    RoutineId id;
+    Component* owner;
+    Routine::Handle handle;
+    bool stopped = false;
+  };
+  void Resume(Entry& e);
+  void Compact();
+
+  std::vector<std::unique_ptr<Entry>> entries_;
+  RoutineId nextId_ = 1;
+  Entry* current_ = nullptr;  // the routine being resumed; stopping it is deferred
+  bool inPass_ = false;       // RunDue is walking the entries; compaction waits for its end
+};
+
+}  // namespace qf
