@@ -7,7 +7,8 @@ namespace qf {
 
 std::string Usage() {
   return "usage: quorbek [--driver | --script FILE] [--headless] [--data-dir DIR [--fresh-data]]\n"
-         "               [--seed N] [--realtime] [--scene NAME] [--assets DIR] [--frames N]\n";
+         "               [--seed N] [--realtime] [--scene NAME] [--assets DIR] [--frames N]\n"
+         "               [--local-config | --config-url URL]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -36,6 +37,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     else if (arg == "--headless") o.headless = true;
     else if (arg == "--realtime") o.realtime = true;
     else if (arg == "--fresh-data") o.freshData = true;
+    else if (arg == "--local-config") o.localConfig = true;
+    else if (arg == "--config-url") { auto v = value("a URL"); if (!v) return std::nullopt; o.configUrl = *v; }
     else if (arg == "--script") { auto v = value("a file"); if (!v) return std::nullopt; o.script = *v; }
     else if (arg == "--data-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.dataDir = *v; }
     else if (arg == "--scene") { auto v = value("a scene name"); if (!v) return std::nullopt; o.scene = *v; }
@@ -47,6 +50,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       error = "unknown option " + std::string(arg) + "\n" + Usage();
       return std::nullopt;
     }
+  }
+  if (o.localConfig && !o.configUrl.empty()) {
+    error = "--local-config and --config-url choose opposite modes; give one\n" + Usage();
+    return std::nullopt;
   }
   if (o.freshData && o.dataDir.empty()) {
     error = "--fresh-data empties the folder given by --data-dir, so it needs one\n" + Usage();

@@ -17,6 +17,8 @@ struct Options {
   std::string scene;               // --scene NAME: start there instead of the boot scene
   std::string assets;              // --assets DIR
   std::optional<int64_t> frames;   // --frames N: stop after N frames (headless runs)
+  bool localConfig = false;        // --local-config: the shipped ad configuration, no request
+  std::string configUrl;           // --config-url URL: fetch the ad configuration from there
 };
 
 // Parses argv; on a bad command line, returns nullopt and sets `error` to a message with usage.

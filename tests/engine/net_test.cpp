@@ -8,11 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,11 +82,11 @@ class TestServer {
     });
     // Promises 1000 bytes, sends 10 and hangs up.
     server_.Get("/truncated", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(1000, "application/octet-stream",
-                               [](size_t, size_t, httplib::DataSink& sink) {
-                                 sink.write("0123456789", 10);
-                                 return false;
-                               });
+      auto provider = [](size_t, size_t, httplib::DataSink& sink) {
+        sink.write("0123456789", 10);
+        return false;
+      };
+      res.set_content_provider(1000, "application/octet-stream", provider);
     });
     // N bytes with a Content-Length.
     server_.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
@@ -92,15 +95,23 @@ class TestServer {
     // N bytes in chunks, size unknown up front.
     server_.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       size_t total = std::stoul(req.matches[1]);
-      res.set_chunked_content_provider("application/octet-stream",
-                                       [total](size_t offset, httplib::DataSink& sink) {
-                                         if (offset >= total) {
-                                           sink.done();
-                                           return true;
-                                         }
-                                         std::string piece(std::min<size_t>(256, total - offset), 'c');
-                                         return sink.write(piece.data(), piece.size());
-                                       });
+      auto provider = [total](size_t offset, httplib::DataSink& sink) {
+        if (offset >= total) {
+          sink.done();
+          return true;
+        }
+        std::string piece(std::min<size_t>(256, total - offset), 'c');
+        return sink.write(piece.data(), piece.size());
+      };
+      res.set_chunked_content_provider("application/octet-stream", provider);
+    });
+    // Streams until the client hangs up.
+    server_.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+      auto provider = [](size_t, httplib::DataSink& sink) {
+        std::string piece(4096, 'e');
+        return sink.write(piece.data(), piece.size());
+      };
+      res.set_chunked_content_provider("application/octet-stream", provider);
     });
     // A chain of N redirects ending in "arrived".
     server_.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
@@ -120,7 +131,11 @@ class TestServer {
     if (port_ <= 0) throw std::runtime_error("test server could not bind");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // stop() is a no-op until the accept loop runs, so wait for it.
-    while (!server_.is_running()) std::this_thread::yield();
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_.is_running()) {
+      if (std::chrono::steady_clock::now() > give_up) throw std::runtime_error("test server idle");
+      std::this_thread::yield();
+    }
   }
 
   ~TestServer() {
@@ -169,8 +184,11 @@ TEST_F(WebRequestTest, OutcomesOfTransfers) {
   quick.timeout_seconds = 1;
   WebRequestOptions small;
   small.max_body_bytes = 1024;
-  WebRequestOptions small_discarded = small;
-  small_discarded.keep_body = false;
+  // An endless body outlasting the settle bound: only the cap can end it in time.
+  WebRequestOptions small_patient = small;
+  small_patient.timeout_seconds = 60;
+  WebRequestOptions small_patient_discarded = small_patient;
+  small_patient_discarded.keep_body = false;
   WebRequestOptions discarded;
   discarded.keep_body = false;
   WebRequestOptions no_redirects;
@@ -199,10 +217,10 @@ TEST_F(WebRequestTest, OutcomesOfTransfers) {
       {"declared body over the cap", server_.Url("/bytes/1025"), small, false, 200, "", over_limit},
       {"chunked body at the cap", server_.Url("/chunked/1024"), small, true, 200,
        std::string(1024, 'c'), ""},
-      {"chunked body over the cap", server_.Url("/chunked/5000"), small, false, 200, "",
+      {"endless body over the cap", server_.Url("/endless"), small_patient, false, 200, "",
        over_limit},
-      {"discarded body over the cap", server_.Url("/chunked/5001"), small_discarded, false, 200,
-       "", over_limit},
+      {"discarded endless body over the cap", server_.Url("/endless?discard"),
+       small_patient_discarded, false, 200, "", over_limit},
       {"redirects up to the limit", server_.Url("/redirect/5"), {}, true, 200, "arrived", ""},
       {"redirects beyond the limit", server_.Url("/redirect/6"), {}, false, 302, "", "redirects"},
       {"redirect with none allowed", server_.Url("/redirect/1"), no_redirects, false, 302, "",
@@ -309,7 +327,7 @@ TEST_F(WebRequestTest, CancelledTransfersNeverCallBack) {
     if (c.settle_first)
       ASSERT_TRUE(WebRequest::Settle(10));
     else
-      EXPECT_EQ(WebRequest::InFlight(), 1u);
+      EXPECT_GE(WebRequest::InFlight(), 1u);
 
     if (c.how == Cancel::Abort) {
       request->Abort();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -45,6 +47,15 @@ std::string Garbage(size_t size) {
   return bytes;
 }
 
+// Files in `folder` that a damaged database was moved to, sorted: the main file before its -shm, -wal.
+std::vector<fs::path> AsideFiles(const fs::path& folder) {
+  std::vector<fs::path> aside;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) aside.push_back(entry.path());
+  std::sort(aside.begin(), aside.end());
+  return aside;
+}
+
 // A second connection to the file, as a tool or a second copy of the game would hold it.
 class OtherConnection {
  public:
@@ -69,17 +80,6 @@ class PrefsTest : public ::testing::Test {
   void TearDown() override {
     Prefs::Close();
     Log::SetEcho(true);
-  }
-
-  // Names in the folder that a damaged file was moved to, sorted.
-  std::vector<std::string> AsideNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-      std::string name = entry.path().filename().string();
-      if (name.find(".damaged-") != std::string::npos) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   test::TempDir dir;
@@ -229,17 +229,17 @@ void WriteFrame(PrefStore& store, int32_t frame) {
   store.DeleteKey("f" + std::to_string(frame - 1) + ".latest");
 }
 
-TEST_F(PrefsTest, KilledWriterKeepsEveryCommittedFrameWhole) {
-  constexpr int32_t kFramesBeforeKill = 1000;
+// Forks a writer that continues the file's frames until it is killed, lets it commit
+// `frames` frames, then kills it `delay_us` later; returns the last frame it reported committed.
+int32_t RunWriterAndKill(const std::string& path, int32_t frames, int delay_us) {
   int acks[2];
-  ASSERT_EQ(pipe(acks), 0);
+  if (pipe(acks) != 0) return -1;
   pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
     close(acks[0]);
     PrefStore store(path);
     // Runs until killed; a write to the pipe fails (SIGPIPE) if the test itself died.
-    for (int32_t frame = 0;; ++frame) {
+    for (int32_t frame = store.GetInt("frame", -1) + 1;; ++frame) {
       WriteFrame(store, frame);
       store.CommitFrame();
       if (write(acks[1], &frame, sizeof frame) != sizeof frame) _exit(1);
@@ -248,28 +248,37 @@ TEST_F(PrefsTest, KilledWriterKeepsEveryCommittedFrameWhole) {
   close(acks[1]);
   int32_t acked = -1;
   int32_t frame = -1;
-  while (acked < kFramesBeforeKill && read(acks[0], &frame, sizeof frame) == sizeof frame) acked = frame;
-  kill(child, SIGKILL);  // the child is still writing frames: it dies mid-way through one
+  for (int32_t seen = 0; seen < frames && read(acks[0], &frame, sizeof frame) == sizeof frame; ++seen) acked = frame;
+  usleep(delay_us);  // varies where in its frame the writer dies
+  kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
   while (read(acks[0], &frame, sizeof frame) == sizeof frame) acked = frame;
   close(acks[0]);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself: " << status;
-  ASSERT_GE(acked, kFramesBeforeKill);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself: " << status;
+  return acked;
+}
 
-  PrefStore store(path);
-  EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
-  EXPECT_TRUE(AsideNames().empty());
-  int32_t last = store.GetInt("frame", -1);
-  ASSERT_GE(last, acked);
-  for (int32_t f = 0; f <= last; ++f) {
-    std::string prefix = "f" + std::to_string(f);
-    ASSERT_EQ(store.GetInt(prefix + ".int", -1), f) << prefix;
-    ASSERT_EQ(store.GetFloat(prefix + ".float", -1.0f), float(f) + 0.5f) << prefix;
-    ASSERT_EQ(store.GetString(prefix + ".string"), "frame " + std::to_string(f)) << prefix;
-    ASSERT_EQ(store.HasKey(prefix + ".latest"), f == last) << prefix;
+TEST_F(PrefsTest, KilledWriterKeepsEveryCommittedFrameWhole) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int32_t acked = RunWriterAndKill(path, 200, round * 13);
+    ASSERT_GE(acked, 199);
+
+    PrefStore store(path);
+    EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
+    EXPECT_TRUE(AsideFiles(dir.path()).empty());
+    int32_t last = store.GetInt("frame", -1);
+    ASSERT_GE(last, acked);
+    for (int32_t f = 0; f <= last; ++f) {
+      std::string prefix = "f" + std::to_string(f);
+      ASSERT_EQ(store.GetInt(prefix + ".int", -1), f) << prefix;
+      ASSERT_EQ(store.GetFloat(prefix + ".float", -1.0f), float(f) + 0.5f) << prefix;
+      ASSERT_EQ(store.GetString(prefix + ".string"), "frame " + std::to_string(f)) << prefix;
+      ASSERT_EQ(store.HasKey(prefix + ".latest"), f == last) << prefix;
+    }
+    ASSERT_FALSE(store.HasKey("f" + std::to_string(last + 1) + ".int"));
   }
-  EXPECT_FALSE(store.HasKey("f" + std::to_string(last + 1) + ".int"));
 }
 
 // A real database spread over many pages, closed cleanly so that it all sits in the main file.
@@ -309,6 +318,19 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
          file.seekp(fs::file_size(p) / 4096 / 2 * 4096);
          file << std::string(4096, '\xA5');
        }},
+      {"free page overwritten",  // only quick_check looks at free pages
+       [](const std::string& p) {
+         WriteLargeDatabase(p);
+         PrefStore(p).DeleteAll();
+         std::fstream file(p, std::ios::binary | std::ios::in | std::ios::out);
+         unsigned char trunk[4];  // the first free-list trunk page, big-endian at offset 32
+         file.seekg(32);
+         file.read(reinterpret_cast<char*>(trunk), 4);
+         uint32_t page = uint32_t(trunk[0]) << 24 | trunk[1] << 16 | trunk[2] << 8 | trunk[3];
+         ASSERT_GT(page, 1u);
+         file.seekp((page - 1) * 4096);
+         file << std::string(4096, '\xA5');
+       }},
       {"prefs table of another shape",
        [](const std::string& p) { OtherConnection(p).Exec("CREATE TABLE prefs (name TEXT, data BLOB)"); }},
       {"value that does not fit its kind",
@@ -332,12 +354,9 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
 
     std::vector<std::string> errors = ErrorLines();
     ASSERT_EQ(errors.size(), 1u);
-    std::vector<fs::path> aside;
-    for (const auto& entry : fs::directory_iterator(folder.path()))
-      if (entry.path().filename().string().find(".damaged-") != std::string::npos) aside.push_back(entry.path());
-    std::sort(aside.begin(), aside.end());
+    std::vector<fs::path> aside = AsideFiles(folder.path());
     ASSERT_FALSE(aside.empty());
-    std::string moved = aside.front().string();  // sorts before its -shm and -wal
+    std::string moved = aside.front().string();
     EXPECT_EQ(moved.substr(0, file.size() + 9), file + ".damaged-");
     EXPECT_NE(errors[0].find(file + " "), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(moved), std::string::npos) << errors[0];
@@ -380,35 +399,85 @@ TEST_F(PrefsTest, UnopenableFileIsLeftAloneAndTheStoreWorksInMemory) {
     std::vector<std::string> errors = ErrorLines();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("cannot open " + c.file), std::string::npos) << errors[0];
-    EXPECT_TRUE(AsideNames().empty());
+    EXPECT_TRUE(AsideFiles(dir.path()).empty());
   }
   EXPECT_FALSE(fs::exists(dir.file("missing")));
   PrefStore store(path);
   EXPECT_EQ(store.Dump(), nlohmann::json::parse(R"({"progress": {"kind": "int", "value": 12}})"));
 }
 
-TEST_F(PrefsTest, FailedCommitKeepsEveryChangeAndRetries) {
-  PrefStore store(path);
-  store.SetInt("kept", 1);
-  store.Save();
-  {
-    OtherConnection other(path);
-    other.Exec("BEGIN IMMEDIATE");  // holds the write lock
-    store.DeleteAll();
-    store.SetInt("new", 2);
-    store.CommitFrame();
-    store.CommitFrame();
-    EXPECT_EQ(store.GetInt("new"), 2);
-    EXPECT_FALSE(store.HasKey("kept"));
-    std::vector<std::string> errors = ErrorLines();
-    ASSERT_EQ(errors.size(), 1u);  // one line per outage, not one per frame
-    EXPECT_NE(errors[0].find("commit to " + path + " failed"), std::string::npos) << errors[0];
-    other.Exec("ROLLBACK");
+// Makes every commit to the file fail while it lives.
+class Outage {
+ public:
+  virtual ~Outage() = default;
+};
+
+class HeldWriteLock : public Outage {
+ public:
+  explicit HeldWriteLock(const std::string& path) : other_(path) { other_.Exec("BEGIN IMMEDIATE"); }
+
+ private:
+  OtherConnection other_;  // closing it rolls back and frees the lock
+};
+
+// A full disk as the process sees it: no file may grow past 64 KiB.
+class FullDisk : public Outage {
+ public:
+  FullDisk() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    saved_handler_ = signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
   }
-  store.CommitFrame();
-  EXPECT_TRUE(Log::Contains("commits to " + path + " work again"));
-  // A second store reads the file while the first is still open: the retry wrote it.
-  EXPECT_EQ(PrefStore(path).Dump(), nlohmann::json::parse(R"({"new": {"kind": "int", "value": 2}})"));
+  ~FullDisk() override {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, saved_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t saved_handler_ = SIG_DFL;
+};
+
+TEST_F(PrefsTest, FailedCommitKeepsEveryChangeAndRetries) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<Outage>(const std::string& path)> start;
+  };
+  const std::vector<Case> cases = {
+      {"write lock held by another connection",
+       [](const std::string& p) { return std::make_unique<HeldWriteLock>(p); }},
+      {"disk full", [](const std::string&) { return std::make_unique<FullDisk>(); }},
+  };
+  const std::string big(256 * 1024, 'n');  // more than a full disk lets through
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir folder;
+    std::string file = folder.file("prefs.db");
+    Log::Clear();
+    PrefStore store(file);
+    store.SetInt("kept", 1);
+    store.Save();
+    {
+      std::unique_ptr<Outage> outage = c.start(file);
+      store.DeleteAll();
+      store.SetString("new", big);
+      store.CommitFrame();
+      store.CommitFrame();
+      EXPECT_EQ(store.GetString("new"), big);
+      EXPECT_FALSE(store.HasKey("kept"));
+      std::vector<std::string> errors = ErrorLines();
+      ASSERT_EQ(errors.size(), 1u);  // one line per outage, not one per frame
+      EXPECT_NE(errors[0].find("commit to " + file + " failed"), std::string::npos) << errors[0];
+    }
+    store.CommitFrame();
+    EXPECT_TRUE(Log::Contains("commits to " + file + " work again"));
+    // A second store reads the file while the first is still open: the retry wrote it.
+    nlohmann::json expected = {{"new", {{"kind", "string"}, {"value", big}}}};
+    EXPECT_TRUE(PrefStore(file).Dump() == expected);
+    EXPECT_EQ(ErrorLines().size(), 1u);
+  }
 }
 
 TEST_F(PrefsTest, ProcessStoreIsUsableBeforeOpenAndSwitchesFiles) {

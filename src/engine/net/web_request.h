@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace qf {
 
@@ -15,7 +16,7 @@ struct WebRequestOptions {
   double connect_timeout_seconds = 10;
   size_t max_body_bytes = 16 * 1024 * 1024;  // a larger body fails the transfer
   long max_redirects = 5;                    // one more is an error
-  bool keep_body = true;  // false reads and discards the body (beacons, reachability checks)
+  bool keep_body = true;  // false reads the body (the cap still applies) and discards it
 };
 
 struct WebResult {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <ctime>
@@ -25,6 +26,8 @@ struct KeyHash {
   using is_transparent = void;  // lets reads look up a string_view without building a string
   size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
 };
+
+using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
 // An unchanged write must not cost a database write, so floats compare by bits: NaN equals
 // itself and -0 differs from 0.
@@ -56,10 +59,12 @@ double ShortestDecimal(float value) {
 // opening and explicit saves may.
 constexpr int kPatientMs = 1000;
 
+// `kind` is 'int', 'float' or 'string', checked on load. It has no CHECK constraint: an IN list
+// there builds a temporary table at every upsert and doubles the commit time.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
-    " kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')),"
+    " kind TEXT NOT NULL,"
     " value ANY"
     ") STRICT, WITHOUT ROWID";
 
@@ -98,6 +103,7 @@ struct Database {
 
 struct OpenResult {
   std::unique_ptr<Database> database;  // null on failure, and then the file is closed
+  ValueMap values;                     // every row, when open
   bool damaged = false;                // the file is not a usable preference database
   std::string error;
 };
@@ -142,8 +148,7 @@ std::optional<Value> RowValue(sqlite3_stmt* select, std::string_view kind) {
   return std::nullopt;
 }
 
-bool LoadRows(Database& database, std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>& values,
-              OpenResult& result) {
+bool LoadRows(Database& database, OpenResult& result) {
   sqlite3_stmt* select = nullptr;
   int code = sqlite3_prepare_v2(database.db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
   if (code == SQLITE_OK) {
@@ -159,7 +164,7 @@ bool LoadRows(Database& database, std::unordered_map<std::string, Value, KeyHash
         result.error = "key '" + key + "' holds a value that does not fit its kind '" + kind + "'";
         return false;
       }
-      values.emplace(std::move(key), std::move(*value));
+      result.values.emplace(std::move(key), std::move(*value));
     }
   }
   if (code != SQLITE_DONE) {  // the prepare or a step failed
@@ -170,9 +175,8 @@ bool LoadRows(Database& database, std::unordered_map<std::string, Value, KeyHash
   return code == SQLITE_DONE;
 }
 
-// Opens the database at `path`, checks it and loads every row into `values`.
-OpenResult OpenDatabase(const std::string& path,
-                        std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>& values) {
+// Opens the database at `path`, checks it and loads every row.
+OpenResult OpenDatabase(const std::string& path) {
   OpenResult result;
   auto database = std::make_unique<Database>();
   int code = sqlite3_open_v2(path.c_str(), &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -200,6 +204,7 @@ OpenResult OpenDatabase(const std::string& path,
   if (!QueryText(database->db, "PRAGMA quick_check", text, code)) return fail(code);
   if (text != "ok") {
     result.damaged = true;
+    std::replace(text.begin(), text.end(), '\n', ' ');  // its report spans lines; the log line must not
     result.error = "quick_check: " + text;
     return result;
   }
@@ -213,9 +218,7 @@ OpenResult OpenDatabase(const std::string& path,
       !database->Prepare("DELETE FROM prefs", &database->erase_all))
     return fail(sqlite3_errcode(database->db));
 
-  std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> loaded;
-  if (!LoadRows(*database, loaded, result)) return result;
-  values = std::move(loaded);
+  if (!LoadRows(*database, result)) return result;
   result.database = std::move(database);
   return result;
 }
@@ -245,7 +248,7 @@ std::string MoveAside(const std::string& path, std::string& error) {
 
 struct PrefStore::Impl {
   std::string path;
-  std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values;
+  ValueMap values;
   // Keys written or deleted since the last successful commit; empty in memory-only mode.
   std::unordered_set<std::string, KeyHash, std::equal_to<>> dirty;
   bool delete_all = false;  // DeleteAll since the last commit: the table is cleared before `dirty`
@@ -254,9 +257,9 @@ struct PrefStore::Impl {
 
   explicit Impl(std::string path_in) : path(std::move(path_in)) {
     if (path.empty()) return;
-    OpenResult opened = OpenDatabase(path, values);
+    OpenResult opened = OpenDatabase(path);
     if (opened.database) {
-      Ready(std::move(opened.database));
+      Ready(std::move(opened));
       return;
     }
     if (!opened.damaged) {
@@ -271,18 +274,19 @@ struct PrefStore::Impl {
       return;
     }
     Log::Error("prefs: " + path + " is damaged (" + opened.error + "); moved it to " + aside + " and started empty");
-    OpenResult fresh = OpenDatabase(path, values);
+    OpenResult fresh = OpenDatabase(path);
     if (!fresh.database) {
       Log::Error("prefs: cannot create " + path + " (" + fresh.error + "); keeping preferences in memory only");
       return;
     }
-    Ready(std::move(fresh.database));
+    Ready(std::move(fresh));
   }
 
   ~Impl() { Commit(kPatientMs); }
 
-  void Ready(std::unique_ptr<Database> opened) {
-    database = std::move(opened);
+  void Ready(OpenResult opened) {
+    database = std::move(opened.database);
+    values = std::move(opened.values);
     sqlite3_busy_timeout(database->db, 0);
   }
 

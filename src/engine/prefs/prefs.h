@@ -22,9 +22,10 @@ enum class PrefKind { Int, Float, String };
 
 class PrefStore {
  public:
-  // Opens (or creates) the SQLite database at `path`. Never throws: on any failure to open or
-  // read a damaged file, the file is moved aside ("<path>.damaged-<unix time>") with a logged
-  // error and a fresh database is started in its place. A file that cannot be opened for other
+  // Opens (or creates) the SQLite database at `path`. Never throws. A damaged file (not a
+  // database, truncated, failing quick_check, a table or rows this store did not write) is moved
+  // aside with its -wal/-shm ("<path>.damaged-<unix time>") with one logged error, and a fresh
+  // database is started in its place. A file that cannot be opened for other
   // reasons (missing folder, locked by another process) is left alone; the store then keeps
   // everything in memory, with a logged error. An empty path keeps everything in memory (tests,
   // tools).
