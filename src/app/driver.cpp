@@ -234,7 +234,7 @@ json Driver::Expect(const std::string& args) {
   }
   if (first == "error") {
     json answer = Execute(rest);
-    if (answer["ok"] == true) throw DriverError("expected '" + rest + "' to fail, got " + answer["value"].dump());
+    if (answer["ok"] == true) throw DriverError("expected '" + rest + "' to fail, got " + detail::Describe(answer["value"]));
     return answer["error"];
   }
   // expect COMMAND... OP VALUE: the operator is the last standalone operator word.
@@ -251,7 +251,8 @@ json Driver::Expect(const std::string& args) {
       if (answer["ok"] != true) throw DriverError("'" + command + "' failed: " + answer["error"].get<std::string>());
       json expected = driver::ParseValue(value);
       if (!Compare(answer["value"], op, expected))
-        throw DriverError("expected " + command + " " + op + " " + expected.dump() + ", got " + answer["value"].dump());
+        throw DriverError("expected " + command + " " + op + " " + detail::Describe(expected) + ", got " +
+                          detail::Describe(answer["value"]));
       return answer["value"];
     }
   }
@@ -259,16 +260,19 @@ json Driver::Expect(const std::string& args) {
 }
 
 json Driver::Execute(const std::string& line) {
+  // The flag describes this line only, and is set once the line is answered: an expect nested
+  // in `expect error ...`, or one of an earlier script, must not mark this line.
+  bool failedExpect = false;
+  json answer;
   try {
     auto [verb, rest] = SplitWord(line);
     if (verb.empty()) throw DriverError("empty command");
     json value;
     if (verb == "expect") {
-      expectFailed_ = false;
       try {
         value = Expect(rest);
-      } catch (const DriverError&) {
-        expectFailed_ = true;
+      } catch (...) {
+        failedExpect = true;
         throw;
       }
     } else {
@@ -276,13 +280,15 @@ json Driver::Execute(const std::string& line) {
       if (it == Commands().end()) throw DriverError("unknown command '" + verb + "'");
       value = it->second(*this, rest);
     }
-    return {{"ok", true}, {"value", value}};
+    answer = {{"ok", true}, {"value", value}};
   } catch (const DriverError& e) {
-    return {{"ok", false}, {"error", e.what()}};
+    answer = {{"ok", false}, {"error", e.what()}};
   } catch (const std::exception& e) {
     // A driver line of any shape must never take the game down.
-    return {{"ok", false}, {"error", std::string("failed: ") + e.what()}};
+    answer = {{"ok", false}, {"error", std::string("failed: ") + e.what()}};
   }
+  expectFailed_ = failedExpect;
+  return answer;
 }
 
 int Driver::RunInteractive(std::istream& in, std::ostream& out) {

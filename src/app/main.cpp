@@ -15,7 +15,12 @@ int main(int argc, char** argv) {
   // Driven sessions answer on stdout; the log stays readable through the driver's `log`.
   if (options->driver || !options->script.empty()) qf::Log::SetEcho(false);
   qf::Program program(*options);
-  if (!program.Start()) return 1;
+  if (!program.Start()) {
+    // The log may be silenced for a driven session; a failed start is always told.
+    for (auto& line : qf::Log::Lines())
+      if (line.level == qf::LogLevel::Error) std::cerr << "quorbek: " << line.text << "\n";
+    return 1;
+  }
   int status = 0;
   if (options->driver) {
     qf::Driver driver(program);

@@ -8,7 +8,8 @@ namespace qf {
 std::string Usage() {
   return "usage: quorbek [--driver | --script FILE] [--headless] [--data-dir DIR [--fresh-data]]\n"
          "               [--seed N] [--realtime] [--scene NAME] [--assets DIR] [--frames N]\n"
-         "               [--local-config | --config-url URL]\n";
+         "               [--local-config | --config-url URL] [--installed-packages LIST]\n"
+         "               [--ads-sandbox FILE]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -38,6 +39,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     else if (arg == "--realtime") o.realtime = true;
     else if (arg == "--fresh-data") o.freshData = true;
     else if (arg == "--local-config") o.localConfig = true;
+    else if (arg == "--ads-sandbox") { auto v = value("a profile file"); if (!v) return std::nullopt; o.adsSandbox = *v; }
+    else if (arg == "--installed-packages") { auto v = value("a comma-separated list"); if (!v) return std::nullopt; o.installedPackages = *v; }
     else if (arg == "--config-url") { auto v = value("a URL"); if (!v) return std::nullopt; o.configUrl = *v; }
     else if (arg == "--script") { auto v = value("a file"); if (!v) return std::nullopt; o.script = *v; }
     else if (arg == "--data-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.dataDir = *v; }

@@ -19,6 +19,8 @@ struct Options {
   std::optional<int64_t> frames;   // --frames N: stop after N frames (headless runs)
   bool localConfig = false;        // --local-config: the shipped ad configuration, no request
   std::string configUrl;           // --config-url URL: fetch the ad configuration from there
+  std::string installedPackages;   // --installed-packages LIST: package ids taken as installed
+  std::string adsSandbox;          // --ads-sandbox FILE: how the sandbox ad networks behave
 };
 
 // Parses argv; on a bad command line, returns nullopt and sets `error` to a message with usage.

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "ads/ad_loader.h"
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -7,9 +9,11 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/assets.h"
+#include "engine/platform/installed_packages.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/time/random.h"
+#include "sdk/sandbox/sandbox.h"
 
 namespace qf {
 namespace {
@@ -37,6 +41,15 @@ bool Program::Start() {
     Application::SetPersistentDataPath(options_.dataDir);
   }
   Random::Seed(options_.seed);
+  InstalledPackages::SetFromCommandLine(options_.installedPackages);
+  std::string profile = options_.adsSandbox.empty() ? Assets::Path("config/ads-sandbox.json") : options_.adsSandbox;
+  if (std::string error; !sdk::Sandbox::LoadProfile(profile, error)) {
+    Log::Error("ads sandbox: " + error);
+    if (!options_.adsSandbox.empty()) return false;  // a profile asked for by name must load
+  }
+  if (options_.localConfig) AdloadPlistJsonData::commandLineMode = AdloadPlistJsonData::ModeOverride{true, ""};
+  else if (!options_.configUrl.empty())
+    AdloadPlistJsonData::commandLineMode = AdloadPlistJsonData::ModeOverride{false, options_.configUrl};
   Prefs::Open((std::filesystem::path(Application::persistentDataPath()) / "prefs.db").string());
   world_ = std::make_unique<World>();
   std::string first = options_.scene;

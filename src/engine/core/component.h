@@ -2,6 +2,8 @@
 // A component: behaviour attached to a scene object. The world calls its lifecycle hooks by the
 // rules in docs/architecture.md; override only those you need (the frame loop visits a type's
 // Update, FixedUpdate, LateUpdate and OnGUI only when the type overrides them).
+#include <cstddef>
+#include <new>
 #include <string_view>
 
 #include "engine/core/object.h"
@@ -17,6 +19,16 @@ class World;
 class Component : public Object {
  public:
   ~Component() override = default;
+
+  // Components live in pools of same-sized blocks, so that a frame's walk over the components
+  // of one type runs through neighbouring memory rather than all over the heap (the objects,
+  // names and lists allocated between them would otherwise put each one on its own cache lines).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(block, size, align);
+  }
 
   GameObject* gameObject() const { return owner_; }
   Transform& transform() const;
@@ -60,15 +72,18 @@ class Component : public Object {
   friend class World;
   friend class SceneBuilder;
 
+  // The flags are bits and come last, so that this header ends 57 bytes in and a derived type's
+  // first small fields share the cache line of the vtable pointer, which the frame loop reads
+  // anyway: a trivial Update then touches one line, not two.
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool startQueued_ = false;
-  bool live_ = false;       // OnEnable has run and OnDisable has not: enabled in an active object
-  bool destroyed_ = false;  // Destroy was called; gone at the end of the frame
   int frameSlots_[4] = {-1, -1, -1, -1};  // positions in the world's per-hook lists
+  bool enabled_ : 1 = true;
+  bool awoken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool startQueued_ : 1 = false;
+  bool live_ : 1 = false;       // OnEnable has run and OnDisable has not: enabled in an active object
+  bool destroyed_ : 1 = false;  // Destroy was called; gone at the end of the frame
 };
 
 }  // namespace qf

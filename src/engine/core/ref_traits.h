@@ -53,7 +53,7 @@ struct ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
       found = object->GetComponent<T>();
     }
     T* typed = dynamic_cast<T*>(found);
-    if (!typed) throw FieldError("object '" + object->name + "' has no matching component for " + j.dump());
+    if (!typed) throw FieldError("object '" + object->name + "' has no matching component for " + detail::Describe(j));
     v = typed;
   }
   static PathNode Step(void* value, std::string_view key) {

@@ -38,6 +38,9 @@ class SceneBuilder : public RefResolver {
       for (auto& pending : fields_) ApplyFields(pending);
     } catch (const BuildError& e) {
       return BuiltObjects{{}, {}, e.what()};
+    } catch (const std::exception& e) {
+      // Whatever else a value's reader throws is still a refusal of the file, never a crash.
+      return BuiltObjects{{}, {}, label_ + ": " + e.what()};
     }
     return out;
   }
@@ -73,7 +76,7 @@ class SceneBuilder : public RefResolver {
 
   GameObject* Create(const json& spec, GameObject* parent, BuiltObjects& out) {
     static const char* kKeys[] = {"id", "name", "active", "tag", "layer", "transform", "components", "children"};
-    if (!spec.is_object()) throw BuildError(label_ + ": an object entry is not a JSON object: " + spec.dump());
+    if (!spec.is_object()) throw BuildError(label_ + ": an object entry is not a JSON object: " + detail::Describe(spec));
     auto owned = std::make_unique<GameObject>();
     GameObject* object = owned.get();
     if (parent) {
@@ -123,7 +126,7 @@ class SceneBuilder : public RefResolver {
 
   void AddComponent(const json& spec, GameObject& object) {
     if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
-      Fail(&object, "a component needs a \"type\": " + spec.dump());
+      Fail(&object, "a component needs a \"type\": " + detail::Describe(spec));
     std::string typeName = spec["type"].get<std::string>();
     for (auto& [key, _] : spec.items())
       if (key != "type" && key != "enabled" && key != "fields")

@@ -45,19 +45,23 @@ void ValueTraits<Wiring>::Set(Wiring& w, const Json& j, RefResolver& refs) {
     const Json& item = j[i];
     auto fail = [&](const std::string& why) { throw FieldError("call " + std::to_string(i) + ": " + why); };
     if (!item.is_object() || !item.contains("target") || !item.contains("op") || !item["op"].is_string())
-      fail("expected {target, component, op, arg}, got " + item.dump());
+      fail("expected {target, component, op, arg}, got " + detail::Describe(item));
     WiredCall call;
     try {
       call.target = detail::ResolveOrThrow(item["target"], refs);
     } catch (const FieldError& e) {
       fail(e.what());
     }
-    std::string component = item.value("component", std::string("GameObject"));
+    std::string component = "GameObject";
+    if (item.contains("component")) {
+      if (!item["component"].is_string()) fail("\"component\" must be a type name, got " + detail::Describe(item["component"]));
+      component = item["component"].get<std::string>();
+    }
     std::string op = item["op"].get<std::string>();
     const Json arg = item.contains("arg") ? item["arg"] : Json();
     if (component == "GameObject") {
       if (op != "SetActive") fail("unknown operation '" + op + "' on GameObject");
-      if (!arg.is_boolean()) fail("SetActive takes true or false, got " + arg.dump());
+      if (!arg.is_boolean()) fail("SetActive takes true or false, got " + detail::Describe(arg));
       call.arg.value = arg;
       fresh.calls.push_back(std::move(call));
       continue;
@@ -67,7 +71,7 @@ void ValueTraits<Wiring>::Set(Wiring& w, const Json& j, RefResolver& refs) {
     call.op = call.type->Op(op);
     if (!call.op) fail("unknown operation '" + op + "' on " + component);
     const std::string& kind = call.op->argKind;
-    if (kind == "none" && !arg.is_null()) fail(op + " takes no argument, got " + arg.dump());
+    if (kind == "none" && !arg.is_null()) fail(op + " takes no argument, got " + detail::Describe(arg));
     try {
       if (kind == "none") {
       } else if (kind == "object") {

@@ -17,8 +17,10 @@ Clock& Time::clock() { return World::Current().clock; }
 World::World() : previous_(current) { current = this; }
 
 World::~World() {
-  for (auto& object : objects_)
-    if (!object->parent_) FinishDestroy(*object);
+  // Index loop: a teardown hook may create objects (a singleton asked for in OnDestroy); they
+  // are torn down in turn.
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (!objects_[i]->parent_) FinishDestroy(*objects_[i]);
   objects_.clear();
   routines.Clear();
   invokes.Clear();
@@ -46,12 +48,13 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 }
 
 void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects) {
+  // The roots of what comes in: objects whose parent is already in the world (or none). A
+  // parent that comes in with them is not in the world yet, and activates its children itself.
   std::vector<GameObject*> roots;
+  for (auto& object : objects)
+    if (!object->parent_ || object->parent_->inWorld_) roots.push_back(object.get());
   for (auto& object : objects) {
     object->inWorld_ = true;
-    bool parentIsNew = object->parent_ && !object->parent_->activeInHierarchy_ &&
-                       std::any_of(objects.begin(), objects.end(), [&](auto& o) { return o.get() == object->parent_; });
-    if (!parentIsNew) roots.push_back(object.get());
     objects_.push_back(std::move(object));
   }
   // Activation runs parents before children, in file order.
@@ -174,9 +177,10 @@ void World::Frame(double unscaledDelta) {
   RunHook(kUpdate);
   invokes.RunDue(clock.time());
   routines.RunDue(clock.time(), clock.frameCount());
+  const double now = clock.time() + kTimeSlack;
   for (auto& timed : timedDestroys_)
-    if (timed.object && timed.due <= clock.time()) RequestDestroy(*timed.object, 0);
-  std::erase_if(timedDestroys_, [&](auto& t) { return !t.object || t.due <= clock.time(); });
+    if (timed.object && timed.due <= now) RequestDestroy(*timed.object, 0);
+  std::erase_if(timedDestroys_, [&](auto& t) { return !t.object || t.due <= now; });
   RunHook(kLate);
   RunHook(kGui);
   EndOfFrame();
@@ -200,11 +204,26 @@ void World::EndOfFrame() {
     auto objects = std::move(pendingDestroy_);
     pendingDestroy_.clear();
     for (auto* o : objects) FinishDestroy(*o);
+    // A teardown hook may have asked to destroy what the loops above finished since (a child of
+    // an object going away, or a component of it); drop those requests while their objects
+    // still exist to be asked, or the next round would finish freed objects a second time.
+    std::erase_if(pendingDestroy_, [](GameObject* o) { return !o->inWorld_; });
+    std::erase_if(pendingComponentDestroy_, [](Component* c) { return !c->owner_->inWorld_; });
+    PurgeStartQueue();
     std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inWorld_; });
   }
   scenes.EndOfFrame();
   if (hookListsDirty_) CompactHookLists();
   Prefs::CommitFrame();
+}
+
+void World::PurgeStartQueue() {
+  // Clears (never erases: a start pass may be walking the queue) the entries of components
+  // whose object has left the world, while those objects still exist to be asked.
+  if (!startQueueHasLeavers_) return;
+  for (auto& c : startQueue_)
+    if (c && !c->owner_->inWorld_) c = nullptr;
+  startQueueHasLeavers_ = false;
 }
 
 void World::CompactHookLists() {
@@ -219,7 +238,7 @@ void World::CompactHookLists() {
 void World::RequestDestroy(GameObject& object, float delay) {
   if (object.destroyed_) return;
   if (delay > 0) {
-    timedDestroys_.push_back({&object, clock.time() + delay});
+    timedDestroys_.push_back({&object, clock.time() + AsDecimal(delay)});
     return;
   }
   object.destroyed_ = true;
@@ -237,7 +256,7 @@ void World::FinishDestroy(Component& c) {
   if (c.awoken_) c.OnDestroy();
   invokes.CancelAll(&c);
   routines.StopAll(&c);
-  std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+  if (c.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
   UnregisterHooks(c);
   auto& list = c.owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
@@ -258,7 +277,9 @@ void World::FinishDestroy(GameObject& object) {
     if (c->awoken_) c->OnDestroy();
     invokes.CancelAll(c.get());
     routines.StopAll(c.get());
-    std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
+    // Its entry in the start queue is cleared by PurgeStartQueue, once for the whole batch: a
+    // search per component made unloading a scene that never ran a frame quadratic.
+    if (c->startQueued_) startQueueHasLeavers_ = true;
   }
   if (object.parent_ && !object.parent_->destroyed_) std::erase(object.parent_->children_, &object);
   object.inWorld_ = false;
@@ -273,6 +294,7 @@ void World::DestroyScene() {
   std::erase_if(pendingDestroy_, [](GameObject* o) { return !o->inWorld_; });
   std::erase_if(pendingComponentDestroy_, [](Component* c) { return !c->owner_->inWorld_; });
   std::erase_if(timedDestroys_, [](auto& t) { return !t.object || !t.object->inWorld_; });
+  PurgeStartQueue();
   std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inWorld_; });
   if (hookListsDirty_) CompactHookLists();
 }

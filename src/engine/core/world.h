@@ -70,11 +70,13 @@ class World {
   void RunHook(Hook hook);
   void EndOfFrame();
   void CompactHookLists();
+  void PurgeStartQueue();
   void FinishDestroy(GameObject& object);
   void FinishDestroy(Component& component);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> startQueue_;
+  bool startQueueHasLeavers_ = false;  // a destroyed object's component still waits for Start
   std::vector<Component*> hookLists_[kHookCount];
   bool hookListsDirty_ = false;
   std::vector<GameObject*> pendingDestroy_;

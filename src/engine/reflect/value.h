@@ -60,8 +60,48 @@ const ValueOps* OpsOf();
 
 namespace detail {
 inline PathNode NoStep(void*, std::string_view) { return {}; }
+
+// A value as an error message shows it: at most a line, a few levels deep, and safe for any
+// bytes a file or a driver line holds. A plain dump would recurse once per nesting level (a line
+// of a million '[' overflows the stack) and throws on text that is not UTF-8.
+inline void DescribeInto(std::string& out, const Json& j, int depth) {
+  constexpr size_t kBudget = 160;
+  if (out.size() > kBudget) return;
+  if (!j.is_structured()) {
+    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += text.size() > kBudget ? text.substr(0, kBudget) + "..." : text;
+    return;
+  }
+  const bool array = j.is_array();
+  if (depth >= 4 && !j.empty()) {
+    out += array ? "[...]" : "{...}";
+    return;
+  }
+  out += array ? '[' : '{';
+  bool first = true;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (out.size() > kBudget) {
+      out += "...";
+      break;
+    }
+    if (!first) out += ',';
+    first = false;
+    if (!array) {
+      DescribeInto(out, Json(it.key()), depth + 1);
+      out += ':';
+    }
+    DescribeInto(out, it.value(), depth + 1);
+  }
+  out += array ? ']' : '}';
+}
+inline std::string Describe(const Json& j) {
+  std::string out;
+  DescribeInto(out, j, 0);
+  return out;
+}
+
 [[noreturn]] inline void Mismatch(const char* want, const Json& got) {
-  throw FieldError(std::string("expected ") + want + ", got " + got.dump());
+  throw FieldError(std::string("expected ") + want + ", got " + Describe(got));
 }
 }  // namespace detail
 
@@ -82,10 +122,15 @@ struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static constexpr const char* name = "int";
   static Json Get(const T& v) { return v; }
   static void Set(T& v, const Json& j, RefResolver&) {
-    if (j.is_number_integer()) {
+    // Every route checks the range: a wrapped value (2^32 + 1 read as 1) would pass for a
+    // good one.
+    if (j.is_number_unsigned()) {
+      auto wide = j.get<uint64_t>();
+      if (!std::in_range<T>(wide)) detail::Mismatch("an int in range", j);
+      v = T(wide);
+    } else if (j.is_number_integer()) {
       auto wide = j.get<int64_t>();
-      if (wide < int64_t(std::numeric_limits<T>::min()) || wide > int64_t(std::numeric_limits<T>::max()))
-        detail::Mismatch("an int in range", j);
+      if (!std::in_range<T>(wide)) detail::Mismatch("an int in range", j);
       v = T(wide);
     } else if (j.is_string()) {
       const std::string& s = j.get_ref<const std::string&>();
@@ -93,6 +138,7 @@ struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
       long long parsed = 0;
       try { parsed = std::stoll(s, &used); } catch (...) { detail::Mismatch("an int", j); }
       if (used != s.size()) detail::Mismatch("an int", j);
+      if (!std::in_range<T>(parsed)) detail::Mismatch("an int in range", j);
       v = T(parsed);
     } else {
       detail::Mismatch("an int", j);

@@ -1,6 +1,17 @@
 #include "engine/time/clock.h"
 
+#include <charconv>
+
 namespace qf {
+
+double AsDecimal(float value) {
+  // The shortest text that reads back as the same float is the decimal the caller wrote.
+  char text[32];
+  auto written = std::to_chars(text, text + sizeof text, value);
+  double decimal = value;
+  if (written.ec == std::errc()) std::from_chars(text, written.ptr, decimal);
+  return decimal;
+}
 
 int Clock::BeginFrame(double unscaledDelta) {
   if (unscaledDelta < 0) unscaledDelta = 0;
@@ -10,13 +21,13 @@ int Clock::BeginFrame(double unscaledDelta) {
   ++frameCount_;
   unscaledDelta_ = unscaledDelta;
   unscaledTime_ += unscaledDelta;
-  deltaTime_ = unscaledDelta * timeScale_;
+  deltaTime_ = unscaledDelta * scaleAsDecimal_;
   time_ += deltaTime_;
   if (timeScale_ == 0) return 0;
   fixedAccumulator_ += deltaTime_;
   // A tiny tolerance so that 0.02 s of float-ish frame time is one step, not zero.
   int steps = 0;
-  while (fixedAccumulator_ + 1e-9 >= kFixedStep) {
+  while (fixedAccumulator_ + kTimeSlack >= kFixedStep) {
     fixedAccumulator_ -= kFixedStep;
     ++steps;
   }

@@ -5,6 +5,14 @@
 
 namespace qf {
 
+// Game time is a sum of frame deltas, so it lands a hair off round values (30 frames of 1/60 s
+// add up to 0.49999999999999994 s). A due time within this much of the clock counts as reached.
+inline constexpr double kTimeSlack = 1e-9;
+
+// A float (a delay, a time scale) as the decimal it was written as: 0.1f means 0.1, not the
+// 0.100000001490116 the float holds, which would make a call due "in 0.1 s" a frame late.
+double AsDecimal(float value);
+
 class Clock {
  public:
   static constexpr float kFixedStep = 0.02f;
@@ -14,7 +22,10 @@ class Clock {
   int BeginFrame(double unscaledDelta);
 
   float timeScale() const { return timeScale_; }
-  void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  void setTimeScale(float scale) {
+    timeScale_ = scale > 0 ? scale : 0;  // negative and NaN scales stop time
+    scaleAsDecimal_ = AsDecimal(timeScale_);
+  }
   // Inside a fixed step, the delta is the fixed step, as physics code expects.
   float deltaTime() const { return inFixedStep_ ? kFixedStep : float(deltaTime_); }
   void setInFixedStep(bool inStep) { inFixedStep_ = inStep; }
@@ -26,6 +37,7 @@ class Clock {
 
  private:
   float timeScale_ = 1.0f;
+  double scaleAsDecimal_ = 1.0;
   double deltaTime_ = 0, unscaledDelta_ = 0;
   double time_ = 0, unscaledTime_ = 0;
   double fixedAccumulator_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/reflect/registry.h"
+#include "engine/time/clock.h"
 
 namespace qf {
 namespace {
@@ -15,50 +16,62 @@ struct Later {
 }  // namespace
 
 void InvokeScheduler::Schedule(Component* owner, const OpInfo* op, double due, double rate) {
+  ++live_;
+  if (running_) {
+    later_.push_back({due, nextSeq_++, owner, op, rate});
+    return;
+  }
   heap_.push_back({due, nextSeq_++, owner, op, rate});
   std::push_heap(heap_.begin(), heap_.end(), Later{});
-  ++live_;
 }
 
 void InvokeScheduler::Cancel(Component* owner, std::string_view opName) {
-  for (auto& e : heap_)
-    if (e.owner == owner && e.op->name == opName) {
-      e.owner = nullptr;
-      --live_;
-    }
+  for (auto* list : {&heap_, &later_})
+    for (auto& e : *list)
+      if (e.owner == owner && e.op->name == opName) {
+        e.owner = nullptr;
+        --live_;
+      }
 }
 
 void InvokeScheduler::CancelAll(Component* owner) {
-  for (auto& e : heap_)
-    if (e.owner == owner) {
-      e.owner = nullptr;
-      --live_;
-    }
+  for (auto* list : {&heap_, &later_})
+    for (auto& e : *list)
+      if (e.owner == owner) {
+        e.owner = nullptr;
+        --live_;
+      }
 }
 
 bool InvokeScheduler::IsInvoking(const Component* owner, std::string_view opName) const {
-  return std::any_of(heap_.begin(), heap_.end(),
-                     [&](const Entry& e) { return e.owner == owner && e.op->name == opName; });
+  auto match = [&](const Entry& e) { return e.owner == owner && e.op->name == opName; };
+  return std::any_of(heap_.begin(), heap_.end(), match) || std::any_of(later_.begin(), later_.end(), match);
 }
 
 bool InvokeScheduler::IsInvoking(const Component* owner) const {
-  return std::any_of(heap_.begin(), heap_.end(), [&](const Entry& e) { return e.owner == owner; });
+  auto match = [&](const Entry& e) { return e.owner == owner; };
+  return std::any_of(heap_.begin(), heap_.end(), match) || std::any_of(later_.begin(), later_.end(), match);
 }
 
 void InvokeScheduler::RunDue(double now) {
-  const uint64_t firstLater = nextSeq_;
-  // Nothing scheduled during this loop fires in it, and a repeating call fires at most once a
-  // frame. Its next turn is queued before the call (so the call can cancel it) and never
-  // earlier than now, so it cannot stand before older calls that are still due.
-  while (!heap_.empty() && heap_.front().due <= now && heap_.front().seq < firstLater) {
-    std::pop_heap(heap_.begin(), heap_.end(), Later{});
-    Entry e = heap_.back();
-    heap_.pop_back();
-    if (!e.owner) continue;
-    --live_;
-    if (e.rate > 0) Schedule(e.owner, e.op, std::max(e.due + e.rate, now), e.rate);
-    e.op->call(*e.owner, OpArg{});
+  // A repeating call fires at most once a frame: its next turn is scheduled before the call
+  // (so the call can cancel it), never earlier than now, and waits in later_ for this run to end.
+  running_ = true;
+  try {
+    while (!heap_.empty() && heap_.front().due <= now + kTimeSlack) {
+      std::pop_heap(heap_.begin(), heap_.end(), Later{});
+      Entry e = heap_.back();
+      heap_.pop_back();
+      if (!e.owner) continue;
+      --live_;
+      if (e.rate > 0) Schedule(e.owner, e.op, std::max(e.due + e.rate, now), e.rate);
+      e.op->call(*e.owner, OpArg{});
+    }
+  } catch (...) {
+    EndRun();  // a throwing call must not leave later calls parked for good
+    throw;
   }
+  EndRun();
   // Drop cancelled entries that have sunk to the top so the heap does not hold them forever.
   while (!heap_.empty() && !heap_.front().owner) {
     std::pop_heap(heap_.begin(), heap_.end(), Later{});
@@ -66,8 +79,19 @@ void InvokeScheduler::RunDue(double now) {
   }
 }
 
+void InvokeScheduler::EndRun() {
+  running_ = false;
+  for (auto& e : later_)
+    if (e.owner) {
+      heap_.push_back(e);
+      std::push_heap(heap_.begin(), heap_.end(), Later{});
+    }
+  later_.clear();
+}
+
 void InvokeScheduler::Clear() {
   heap_.clear();
+  later_.clear();
   live_ = 0;
 }
 

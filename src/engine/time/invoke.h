@@ -18,13 +18,14 @@ class InvokeScheduler {
   void CancelAll(Component* owner);
   bool IsInvoking(const Component* owner, std::string_view opName) const;
   bool IsInvoking(const Component* owner) const;
-  // Runs every call due at `now`, in due order (ties in scheduling order). Calls scheduled
-  // while running wait for the next frame even when already due.
+  // Runs every call due at `now` (within kTimeSlack), in due order (ties in scheduling order).
+  // Calls scheduled while running wait for the next frame even when already due.
   void RunDue(double now);
   size_t pending() const { return live_; }
   void Clear();
 
  private:
+  void EndRun();
   struct Entry {
     double due;
     uint64_t seq;
@@ -34,6 +35,10 @@ class InvokeScheduler {
   };
   // A binary min-heap on (due, seq), kept by hand so cancel can scan it in place.
   std::vector<Entry> heap_;
+  // Calls scheduled while RunDue runs; they join the heap when it ends, so that a new call
+  // (due at once, or a repeat's next turn) never stands in front of older calls still due.
+  std::vector<Entry> later_;
+  bool running_ = false;
   uint64_t nextSeq_ = 0;
   size_t live_ = 0;
 };

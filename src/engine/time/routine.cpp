@@ -34,7 +34,7 @@ Routine::~Routine() {
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
   auto& wait = h.promise().wait;
   wait = {};
-  wait.until = Time::clock().time() + seconds;
+  wait.until = Time::clock().time() + AsDecimal(seconds);
   wait.notBeforeFrame = Time::frameCount() + 1;
 }
 
@@ -94,7 +94,7 @@ void RoutineScheduler::RunDue(double now, int64_t frame) {
     if (e.stopped) continue;
     auto& wait = e.handle.promise().wait;
     if (frame < wait.notBeforeFrame) continue;
-    if (wait.predicate ? !wait.predicate() : wait.until > now) continue;
+    if (wait.predicate ? !wait.predicate() : wait.until > now + kTimeSlack) continue;
     Resume(e);
   }
   inPass_ = false;

@@ -1,0 +1,66 @@
+// The driver's `sdk` commands, through the real program: answers, refusals of bad lines, and
+// counters walked by path so that scripts can `expect` them.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace qf {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ScriptRun {
+  int status;
+  std::string output;
+};
+
+ScriptRun RunScript(const qf::test::TempDir& dir, const std::string& script) {
+  std::string path = dir.file("sdk.qfs");
+  std::ofstream(path) << script;
+  std::string command = qf::test::GameBinary() + " --script " + path + " --assets " + qf::test::SourceDir() +
+                        "/assets --data-dir " + dir.file("data") + " --fresh-data 2>&1";
+  ScriptRun run{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(SdkDriverTest, CommandsAnswerAndRefuseBadLines) {
+  qf::test::TempDir dir;
+  ScriptRun run = RunScript(dir, R"(expect sdk counters admob.rewarded.loads == 0
+expect sdk counters unityads.initializations == 0
+expect sdk showing == {"fullScreen":null,"banners":[]}
+expect sdk latency my.unit 0.25 == 0.25
+expect sdk nofill my.unit == "nofill"
+expect sdk fill my.unit == "fill"
+sdk flush
+expect error sdk finish
+expect error sdk skip
+expect error sdk click
+expect error sdk click my.unit
+expect error sdk latency my.unit -1
+expect error sdk latency my.unit
+expect error sdk nofill
+expect error sdk finish now
+expect error sdk counters admob.nothing
+expect error sdk dance
+)");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("unknown command 'sdk'")));
+  EXPECT_THAT(run.output, HasSubstr("no ad is on screen"));
+  EXPECT_THAT(run.output, HasSubstr("no banner of 'my.unit' is on screen"));
+  EXPECT_THAT(run.output, HasSubstr("usage: sdk counters"));
+}
+
+}  // namespace
+}  // namespace qf
