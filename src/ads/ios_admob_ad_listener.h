@@ -16,7 +16,7 @@ class IosAdmobAdListener : public qf::Component {
   using LoadedBannerTrue = AdNotification::Listener;
   using LoadedBannerFalse = AdNotification::Listener;
 
-  // Raised when the standard or the custom banner has loaded.
+  // Raised on the game loop when a banner has loaded.
   static inline AdNotification OnLoadedBannerTrue;
   // Never raised; kept so that listeners may subscribe to it.
   static inline AdNotification OnLoadedBannerFalse;

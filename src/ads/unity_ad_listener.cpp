@@ -15,7 +15,7 @@ void UnityAdListener::Start() {
 }
 
 // A placement that is not ready leaves showAd set, so the dispatcher tries its next code. The
-// "{0}" is part of the text.
+// "{0}" stays in the text as written.
 void UnityAdListener::ShowVideoAd() {
   if (!ua::Advertisement::IsReady(AdConstants::unityVideoID)) {
     Log::Warning("Unable to show ad. The ad placement zone {0} is not ready.");

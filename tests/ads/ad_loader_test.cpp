@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_constants.h"
+#include "ads/ad_controller.h"
 #include "ads/ads.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -285,7 +286,9 @@ struct LoaderSetup {
 };
 
 // One launch: a world of its own with the boot object, run frame by frame while recording when
-// the document was applied, the dispatcher object created and the load status reported.
+// the document was applied, the dispatcher object created, the load status reported and the
+// menu scene requested. Runs stop at that request: the boot scene, the loader with it, is over
+// once the menu scene loads.
 class Launch {
  public:
   explicit Launch(const LoaderSetup& setup) {
@@ -314,15 +317,16 @@ class Launch {
       if (event.name == "AdsLoadStatus" && !reportedAt) reportedAt = time;
       events.push_back(std::move(event));
     }
+    if (!menuRequestedAt && world.scenes.loading()) menuRequestedAt = time;
   }
-  // Runs until `seconds` after the start.
+  // Runs until `seconds` after the start, or until the menu scene is asked for.
   void RunUntil(double seconds) {
-    while (now() + qf::kTimeSlack < startedAt + seconds) Frame();
+    while (!menuRequestedAt && now() + qf::kTimeSlack < startedAt + seconds) Frame();
   }
-  // Runs until the dispatcher object exists, or gives up at `limit` seconds after the start.
-  bool RunUntilCreated(double limit) {
-    while (!createdAt && now() + qf::kTimeSlack < startedAt + limit) Frame();
-    return createdAt.has_value();
+  // Runs until the menu scene is asked for, or gives up at `limit` seconds after the start.
+  bool RunUntilMenu(double limit) {
+    RunUntil(limit);
+    return menuRequestedAt.has_value();
   }
   double now() const { return world.clock.time(); }
   double Since(std::optional<double> at) const { return at ? *at - startedAt : -1; }
@@ -347,7 +351,7 @@ class Launch {
   qf::World world;
   AdloadPlistJsonData* loader = nullptr;
   double startedAt = 0;
-  std::optional<double> appliedAt, createdAt, reportedAt;
+  std::optional<double> appliedAt, createdAt, reportedAt, menuRequestedAt;
   int maxControllers = 0;
   std::vector<qf::Analytics::Event> events;
 };
@@ -379,6 +383,7 @@ class AdLoaderTest : public ::testing::Test {
   // What a new process would start from (the data folder stays).
   static void NewLaunch() {
     AdConstants::ResetForLaunch();
+    AdController::ResetForLaunch();
     Constants::ResetForLaunch();
     qf::Log::Clear();
     qf::Analytics::TakeNew();
@@ -408,7 +413,7 @@ TEST_F(AdLoaderTest, BootTimings) {
     bool local;
     Answer answer;
     std::optional<double> answerAt;  // when the server is let answer; none: never
-    double applied, created;         // after the answer when there is one, else after the start
+    double applied, created, menu;   // after the answer when there is one, else after the start
     std::string adstate;
     bool connected;
     std::string package;
@@ -419,19 +424,19 @@ TEST_F(AdLoaderTest, BootTimings) {
   const Answer served{Answer::Kind::Whole, 200, ServedDocument(), 0, true};
   const Answer failing{Answer::Kind::Whole, 500, "internal failure", 0, true};
   const std::vector<Case> cases = {
-      {"local document", true, served, std::nullopt, 0.5, 2.5, "LOCAL", false, kShippedPackage, false, 2,
+      {"local document", true, served, std::nullopt, 0.5, 2.5, 3.5, "LOCAL", false, kShippedPackage, false, 2,
        {"local fetching", "state: LOCAL"}},
-      {"server answers at once", false, served, 0.0, 0.5, 1.5, "ONLINE", true, kServedPackage, true, 1,
+      {"server answers at once", false, served, 0.0, 0.5, 1.5, 2.5, "ONLINE", true, kServedPackage, true, 1,
        {"state: ONLINE"}},
-      {"server answers at 4 s", false, served, 4.0, 0.5, 1.5, "ONLINE", true, kServedPackage, true, 1,
+      {"server answers at 4 s", false, served, 4.0, 0.5, 1.5, 2.5, "ONLINE", true, kServedPackage, true, 1,
        {"state: ONLINE"}},
-      {"server answers at 10.5 s, inside the time-out", false, served, 10.5, 0.5, 1.5, "ONLINE", true,
+      {"server answers at 10.5 s, inside the time-out", false, served, 10.5, 0.5, 1.5, 2.5, "ONLINE", true,
        kServedPackage, true, 1, {"state: ONLINE"}},
-      {"server fails at 3 s", false, failing, 3.0, 0.5, 1.5, "LOCAL", false, kShippedPackage, false, 1,
+      {"server fails at 3 s", false, failing, 3.0, 0.5, 1.5, 2.5, "LOCAL", false, kShippedPackage, false, 1,
        {"state: LOCAL"}},
-      {"server fails at 10.5 s", false, failing, 10.5, 0.5, 1.5, "LOCAL", false, kShippedPackage, false, 1,
+      {"server fails at 10.5 s", false, failing, 10.5, 0.5, 1.5, 2.5, "LOCAL", false, kShippedPackage, false, 1,
        {"state: LOCAL"}},
-      {"server silent", false, served, std::nullopt, 11.5, 12.5, "LOCAL", false, kShippedPackage, false, 1,
+      {"server silent", false, served, std::nullopt, 11.5, 12.5, 13.5, "LOCAL", false, kShippedPackage, false, 1,
        {"loaded 100%", "state: LOCAL"}},
   };
 
@@ -451,17 +456,19 @@ TEST_F(AdLoaderTest, BootTimings) {
       ASSERT_TRUE(qf::WebRequest::Settle(10));
       origin = launch.now();
     }
-    ASSERT_TRUE(launch.RunUntilCreated(20)) << "the dispatcher object was never created";
+    ASSERT_TRUE(launch.RunUntilMenu(20)) << "the menu scene was never asked for";
     ASSERT_TRUE(launch.appliedAt.has_value());
+    ASSERT_TRUE(launch.createdAt.has_value());
     // Due on the frame the wait ends, or the next one when the answer lands between frames.
     const double slack = 2 * kFrame + qf::kTimeSlack;
     EXPECT_GE(*launch.appliedAt - origin, c.applied - qf::kTimeSlack);
     EXPECT_LE(*launch.appliedAt - origin, c.applied + slack);
     EXPECT_GE(*launch.createdAt - origin, c.created - qf::kTimeSlack);
     EXPECT_LE(*launch.createdAt - origin, c.created + slack);
+    EXPECT_GE(*launch.menuRequestedAt - origin, c.menu - qf::kTimeSlack);
+    EXPECT_LE(*launch.menuRequestedAt - origin, c.menu + slack);
     EXPECT_EQ(launch.reportedAt, launch.createdAt) << "the load status goes out as the dispatcher is created";
 
-    launch.RunUntil(launch.Since(launch.createdAt) + 3);
     EXPECT_EQ(launch.ControllerCount(), 1);
     EXPECT_EQ(launch.maxControllers, 1);
     qf::GameObject* controller = qf::GameObject::FindWithTag("UI");
@@ -558,9 +565,8 @@ TEST_F(AdLoaderTest, ServerFaultsFallBackToTheShippedDocument) {
     if (c.answerAt) {
       ASSERT_TRUE(qf::WebRequest::Settle(10)) << "the transfer must end on its own";
     }
-    ASSERT_TRUE(launch.RunUntilCreated(20)) << "the dispatcher object was never created";
-    // Past the dispatcher, and past a late answer by a few seconds.
-    launch.RunUntil(std::max(launch.Since(launch.createdAt), c.answerAt.value_or(0)) + 3);
+    // A late answer (12 s) lands before the menu scene is asked for (13.5 s).
+    ASSERT_TRUE(launch.RunUntilMenu(20)) << "the menu scene was never asked for";
 
     if (c.answerAt.value_or(11.5) >= 11.5) {
       // The time-out applied the shipped document; the answer changed nothing after that.
@@ -638,8 +644,7 @@ TEST_F(AdLoaderTest, DocumentsThatCannotBeAppliedFallBack) {
       if (!local) {
         ASSERT_TRUE(qf::WebRequest::Settle(10));
       }
-      ASSERT_TRUE(launch.RunUntilCreated(20)) << "the dispatcher object was never created";
-      launch.RunUntil(launch.Since(launch.createdAt) + 2);
+      ASSERT_TRUE(launch.RunUntilMenu(20)) << "the menu scene was never asked for";
 
       // One refusal a refused document, each naming what stopped it.
       const std::vector<std::string> refusals = RefusalLines();
@@ -687,7 +692,7 @@ TEST_F(AdLoaderTest, MissingKeysKeepTheRecordValues) {
   Launch launch({false, shipped_, server.Url("partial")});
   launch.Start();
   ASSERT_TRUE(qf::WebRequest::Settle(10));
-  ASSERT_TRUE(launch.RunUntilCreated(5));
+  ASSERT_TRUE(launch.RunUntilMenu(5));
 
   const Ads defaults;
   EXPECT_EQ(launch.loader->adstate, "ONLINE");
@@ -732,7 +737,7 @@ TEST_F(AdLoaderTest, JsonTestSuiteDocuments) {
       if (!local) {
         ASSERT_TRUE(qf::WebRequest::Settle(10));
       }
-      ASSERT_TRUE(launch.RunUntilCreated(5)) << "the dispatcher object was never created";
+      ASSERT_TRUE(launch.RunUntilMenu(5)) << "the menu scene was never asked for";
 
       const bool refused = !RefusalLines().empty();
       // An empty answer is no document at all: the shipped one serves, and nothing is refused.

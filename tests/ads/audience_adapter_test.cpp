@@ -336,7 +336,7 @@ TEST_F(AudienceAdapterTest, RewardedStateMachine) {
 // ---- Rewarded videos shown through the SDK -----------------------------------------------
 
 struct Ending {
-  const char* profile;      // the user's part in the sandbox's profile
+  const char* profile;      // what the viewer does, by the sandbox's profile
   int rewards;
   State state;              // once the SDK has said all it has to say
   bool nextVideoLoaded;     // a new video loaded of its own accord

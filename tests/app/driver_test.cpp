@@ -58,6 +58,7 @@ class DriverTest : public ::testing::Test {
     options.assets = qf::test::SourceDir() + "/assets";
     options.dataDir = (data.path() / "data").string();
     options.freshData = true;
+    options.localConfig = true;  // no request for the ad configuration
     program = std::make_unique<qf::Program>(options);
     ASSERT_TRUE(program->Start());
     driver = std::make_unique<qf::Driver>(*program);

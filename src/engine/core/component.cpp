@@ -1,7 +1,5 @@
 #include "engine/core/component.h"
 
-#include <algorithm>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,68 +8,6 @@
 #include "engine/reflect/registry.h"
 
 namespace qf {
-namespace {
-
-// Free lists of blocks by size, in steps of 16 bytes; larger components use the heap.
-class ComponentPools {
- public:
-  static constexpr size_t kStep = 16, kLargest = 1024, kChunkBytes = 64 * 1024;
-
-  static ComponentPools& Get() {
-    static ComponentPools* pools = new ComponentPools;  // never destroyed: components may outlive statics
-    return *pools;
-  }
-  void* Take(size_t size) {
-    size_t slot = (size + kStep - 1) / kStep;
-    std::lock_guard lock(mutex_);
-    if (!free_[slot]) Refill(slot);
-    Block* block = free_[slot];
-    free_[slot] = block->next;
-    return block;
-  }
-  void Give(void* p, size_t size) {
-    size_t slot = (size + kStep - 1) / kStep;
-    std::lock_guard lock(mutex_);
-    auto* block = static_cast<Block*>(p);
-    block->next = free_[slot];
-    free_[slot] = block;
-  }
-
- private:
-  struct Block {
-    Block* next;
-  };
-  // A new chunk, handed out from its start so that components made one after another sit
-  // one after another. Called with the lock held.
-  void Refill(size_t slot) {
-    const size_t bytes = slot * kStep;
-    const size_t count = std::max<size_t>(1, kChunkBytes / bytes);
-    char* chunk = static_cast<char*>(::operator new(count * bytes, std::align_val_t(64)));
-    chunks_.push_back(chunk);
-    for (size_t i = count; i-- > 0;) {
-      auto* block = reinterpret_cast<Block*>(chunk + i * bytes);
-      block->next = free_[slot];
-      free_[slot] = block;
-    }
-  }
-
-  std::mutex mutex_;
-  Block* free_[kLargest / kStep + 1] = {};
-  std::vector<char*> chunks_;
-};
-
-}  // namespace
-
-void* Component::operator new(std::size_t size) {
-  if (size > ComponentPools::kLargest) return ::operator new(size);
-  return ComponentPools::Get().Take(size);
-}
-
-void Component::operator delete(void* block, std::size_t size) noexcept {
-  if (!block) return;
-  if (size > ComponentPools::kLargest) return ::operator delete(block);
-  ComponentPools::Get().Give(block, size);
-}
 
 namespace {
 const OpInfo* FindOp(const Component& c, std::string_view op, const char* caller) {

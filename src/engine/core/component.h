@@ -2,8 +2,6 @@
 // A component: behaviour attached to a scene object. The world calls its lifecycle hooks by the
 // rules in docs/architecture.md; override only those you need (the frame loop visits a type's
 // Update, FixedUpdate, LateUpdate and OnGUI only when the type overrides them).
-#include <cstddef>
-#include <new>
 #include <string_view>
 
 #include "engine/core/object.h"
@@ -19,16 +17,6 @@ class World;
 class Component : public Object {
  public:
   ~Component() override = default;
-
-  // Components live in pools of same-sized blocks, so that a frame's walk over the components
-  // of one type runs through neighbouring memory rather than all over the heap (the objects,
-  // names and lists allocated between them would otherwise put each one on its own cache lines).
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size) noexcept;
-  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(block, size, align);
-  }
 
   GameObject* gameObject() const { return owner_; }
   Transform& transform() const;

@@ -4,7 +4,7 @@
 
 namespace qf {
 
-void Wiring::Invoke() const {
+void Wiring::Invoke(const Json& value) const {
   // A call may change the very list being run (a panel rewiring itself); run a copy.
   auto snapshot = calls;
   for (auto& call : snapshot) {
@@ -20,6 +20,7 @@ void Wiring::Invoke() const {
       continue;
     }
     OpArg arg = call.arg;
+    if (call.dynamic) arg.value = value;
     arg.object = call.argObject.get();
     call.op->call(*component, arg);
   }
@@ -40,7 +41,7 @@ Json ValueTraits<Wiring>::Get(const Wiring& w) {
 
 void ValueTraits<Wiring>::Set(Wiring& w, const Json& j, RefResolver& refs) {
   if (!j.is_array()) detail::Mismatch("a list of calls", j);
-  Wiring fresh;
+  Wiring fresh(w.valueKind);
   for (size_t i = 0; i < j.size(); ++i) {
     const Json& item = j[i];
     auto fail = [&](const std::string& why) { throw FieldError("call " + std::to_string(i) + ": " + why); };
@@ -74,6 +75,8 @@ void ValueTraits<Wiring>::Set(Wiring& w, const Json& j, RefResolver& refs) {
     if (kind == "none" && !arg.is_null()) fail(op + " takes no argument, got " + detail::Describe(arg));
     try {
       if (kind == "none") {
+      } else if (arg.is_null() && kind == w.valueKind) {
+        call.dynamic = true;
       } else if (kind == "object") {
         call.argObject = detail::ResolveOrThrow(arg, refs);
       } else {

@@ -1,7 +1,8 @@
 #pragma once
 // Button-style wiring: a list of calls {target, component, op, arg} kept as a field and run
 // when the event happens. Showing or hiding an object is wiring to the object's own SetActive
-// (component "GameObject" or omitted).
+// (component "GameObject" or omitted). An event that carries a value (a slider's float, an input
+// field's text) passes it to the calls that name an operation of that kind and give no `arg`.
 #include <string>
 #include <vector>
 
@@ -15,13 +16,22 @@ struct WiredCall {
   const OpInfo* op = nullptr;
   OpArg arg;
   Ref<GameObject> argObject;  // for operations that take an object
+  bool dynamic = false;       // no `arg` in the file: takes the event's value
 };
 
 class Wiring {
  public:
+  Wiring() = default;
+  // The wiring of an event that carries a value of this operation argument kind ("float",
+  // "string"); files may then leave `arg` out of calls to operations of that kind.
+  explicit Wiring(std::string valueKind) : valueKind(std::move(valueKind)) {}
+
   std::vector<WiredCall> calls;
+  std::string valueKind;
   // Runs every call in order; calls whose target is gone are skipped.
-  void Invoke() const;
+  void Invoke() const { Invoke(Json()); }
+  // The same, handing `value` to the calls that take the event's value.
+  void Invoke(const Json& value) const;
   bool empty() const { return calls.empty(); }
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+// Keys and the joystick as game code reads them. The window backend (and, headless, the driver)
+// reports key events between frames; an edge is seen for the whole of the next frame the world
+// runs, so a key pressed and released between two frames still shows both edges once.
+//
+// Key names are lower case, as SDL names them: "a", "7", "escape", "return", "backspace",
+// "space", "left shift". Case does not matter.
+#include <string_view>
+
+#include "engine/core/math.h"
+
+namespace qf::Input {
+
+bool GetKey(std::string_view name);      // held down now
+bool GetKeyDown(std::string_view name);  // went down before this frame, since the previous one
+bool GetKeyUp(std::string_view name);    // went up before this frame, since the previous one
+
+// A key event; false (and nothing recorded) for a name that is no key.
+bool SetKey(std::string_view name, bool down);
+
+// The on-screen joystick: x to the right, y up, each from -1 to 1.
+Vec2 axis();
+void SetAxis(Vec2 value);  // clamped to -1..1
+
+// Releases every key without edges and centres the joystick (a new run, a test).
+void Reset();
+
+}  // namespace qf::Input

@@ -1,0 +1,51 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/reflect/registry.h"
+
+namespace qf::ui {
+namespace {
+Vec2 screenPixels{0.0f};
+}
+
+void SetScreenSize(Vec2 pixels) { screenPixels = pixels; }
+Vec2 ScreenSize() { return screenPixels; }
+
+Vec2 Canvas::screenSize() const {
+  return screenPixels.x > 0 && screenPixels.y > 0 ? screenPixels : referenceResolution;
+}
+
+float Canvas::scaleFactor() const {
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+  // Blending in log space makes a 2x wider and 2x shorter screen, matched half and half, scale 1.
+  Vec2 screen = screenSize();
+  float byWidth = std::log2(screen.x / referenceResolution.x);
+  float byHeight = std::log2(screen.y / referenceResolution.y);
+  return std::exp2(std::lerp(byWidth, byHeight, std::clamp(matchWidthOrHeight, 0.0f, 1.0f)));
+}
+
+Rect Canvas::Fit() {
+  Vec2 screen = screenSize();
+  float scale = scaleFactor();
+  Vec2 size = screen / scale;
+  Transform& t = gameObject()->transform;
+  t.localPosition = Vec3(screen * 0.5f, t.localPosition.z);
+  t.localScale = Vec3(scale);
+  if (auto* rt = GetComponent<RectTransform>()) {
+    rt->anchorMin = rt->anchorMax = Vec2(0.0f);
+    rt->pivot = Vec2(0.5f);
+    rt->sizeDelta = size;
+    rt->anchoredPosition = screen * 0.5f;
+  }
+  return {-size * 0.5f, size * 0.5f};
+}
+
+QF_REGISTER_TYPE(Canvas) {
+  type.field("referenceResolution", &Canvas::referenceResolution);
+  type.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+}  // namespace qf::ui

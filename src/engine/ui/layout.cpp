@@ -1,0 +1,90 @@
+#include "engine/ui/layout.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+
+namespace qf::ui {
+namespace {
+
+glm::mat4 LocalMatrix(const Transform& t) {
+  return glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
+         glm::scale(glm::mat4(1.0f), t.localScale);
+}
+
+Canvas* CanvasOf(const GameObject& root) {
+  auto* canvas = root.GetComponent<Canvas>();
+  return canvas && canvas->enabled() ? canvas : nullptr;
+}
+
+Placement PlaceCanvas(Canvas& canvas) {
+  GameObject& root = *canvas.gameObject();
+  Rect rect = canvas.Fit();
+  return {&root, rect, LocalMatrix(root.transform)};
+}
+
+Placement PlaceChild(GameObject& child, const Placement& parent) {
+  Placement p{&child, parent.rect, {}};
+  if (auto* rt = child.GetComponent<RectTransform>()) p.rect = rt->Fit(parent.rect);
+  p.toScreen = parent.toScreen * LocalMatrix(child.transform);
+  // Driven parts follow their widget before its children are laid out.
+  if (auto* slider = child.GetComponent<Slider>()) slider->UpdateVisuals();
+  if (auto* field = child.GetComponent<InputField>()) field->UpdateLabel();
+  return p;
+}
+
+void PlaceChildren(const Placement& parent, std::vector<Placement>& out) {
+  for (GameObject* child : parent.object->children()) {
+    if (!child->activeSelf() || child->destroyed()) continue;
+    out.push_back(PlaceChild(*child, parent));
+    PlaceChildren(Placement(out.back()), out);  // a copy: `out` grows underneath
+  }
+}
+
+}  // namespace
+
+Rect Placement::screenRect() const {
+  Vec2 corners[] = {ToScreen(rect.min), ToScreen(rect.max), ToScreen({rect.min.x, rect.max.y}),
+                    ToScreen({rect.max.x, rect.min.y})};
+  Rect box{corners[0], corners[0]};
+  for (Vec2 c : corners) {
+    box.min = glm::min(box.min, c);
+    box.max = glm::max(box.max, c);
+  }
+  return box;
+}
+
+bool Placement::Contains(Vec2 screenPoint) const {
+  // A widget scaled to nothing has no inverse; its NaNs compare false, so it holds no point.
+  Vec2 local(glm::inverse(toScreen) * glm::vec4(screenPoint, 0.0f, 1.0f));
+  return rect.Contains(local);
+}
+
+std::vector<Placement> LayoutScreen() {
+  std::vector<Placement> out;
+  for (auto& object : World::Current().objects()) {
+    if (object->parent() || !object->activeInHierarchy() || object->destroyed()) continue;
+    Canvas* canvas = CanvasOf(*object);
+    if (!canvas) continue;
+    out.push_back(PlaceCanvas(*canvas));
+    PlaceChildren(Placement(out.back()), out);
+  }
+  return out;
+}
+
+std::optional<Placement> Place(GameObject& object) {
+  std::vector<GameObject*> chain;
+  GameObject* root = &object;
+  for (; root->parent(); root = root->parent()) chain.push_back(root);
+  Canvas* canvas = CanvasOf(*root);
+  if (!canvas) return std::nullopt;
+  Placement p = PlaceCanvas(*canvas);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = PlaceChild(**it, p);
+  return p;
+}
+
+}  // namespace qf::ui
