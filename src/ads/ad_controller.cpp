@@ -207,7 +207,8 @@ void AdController::PromptRateMenu() {
 qf::Routine AdController::checkInternetFile(std::function<void(bool)> action) {
   www = qf::WebRequest::Get(connectivityProbeUrl);
   auto request = www;
-  co_await qf::WaitUntil{[request] { return request->isDone(); }};
+  qf::WaitUntil finished{[request] { return request->isDone(); }};
+  co_await finished;
   action(request->result().ok);
 }
 

@@ -5,6 +5,7 @@
 #include "analytics/analytics_manager.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
+#include "engine/ui/canvas.h"
 
 namespace admob = qf::sdk::admob;
 
@@ -115,17 +116,30 @@ void AdmobAdListener::HandleUserEarnedReward(const Sender&) {
 // ---- Banners ---------------------------------------------------------------------------------
 
 void AdmobAdListener::ShowBannerAd() {
-  if (bannerView) bannerView->Destroy();
   adSize = admob::AdSize::Banner;
-  bannerView = admob::BannerView::Create(AdConstants::admobBanner, adSize, adposition);
-  // The SDK puts the banner on screen once it has loaded; only its opening is reported.
-  AdmobEvents::Attach(bannerView->OnAdOpening, this, bannerView, &AdmobAdListener::HandleAdOpened);
-  bannerView->LoadAd(CreateAdRequest());
+  BuildBanner(bannerView, adSize);
 }
 
 // Hiding keeps the banner; the next ShowBannerAd() replaces it.
 void AdmobAdListener::HideBannerAd() {
   if (bannerView) bannerView->Hide();
+}
+
+void AdmobAdListener::RequestCustomBannerAd() {
+  qf::Vec2 screen = qf::ui::ScreenSize();
+  BuildBanner(customBannerView, {int(screen.x) / 4, int(screen.y) / 4});
+}
+
+void AdmobAdListener::HideCustomBannerAd() {
+  if (customBannerView) customBannerView->Hide();
+}
+
+void AdmobAdListener::BuildBanner(std::shared_ptr<admob::BannerView>& banner, admob::AdSize size) {
+  if (banner) banner->Destroy();
+  banner = admob::BannerView::Create(AdConstants::admobBanner, size, adposition);
+  // The SDK puts the banner on screen once it has loaded; only its opening is reported.
+  AdmobEvents::Attach(banner->OnAdOpening, this, banner, &AdmobAdListener::HandleAdOpened);
+  banner->LoadAd(CreateAdRequest());
 }
 
 void AdmobAdListener::HandleAdOpened(const Sender&) { AnalyticsManager::Instance()->adsServed("BANNER"); }
@@ -150,4 +164,6 @@ QF_REGISTER_TYPE(AdmobAdListener) {
   type.op("ShowRewardedAd", &AdmobAdListener::ShowRewardedAd);
   type.op("ShowBannerAd", &AdmobAdListener::ShowBannerAd);
   type.op("HideBannerAd", &AdmobAdListener::HideBannerAd);
+  type.op("RequestCustomBannerAd", &AdmobAdListener::RequestCustomBannerAd);
+  type.op("HideCustomBannerAd", &AdmobAdListener::HideCustomBannerAd);
 }

@@ -35,6 +35,7 @@ class AdmobAdListener : public qf::Component {
   using Sender = AdmobEvents::Sender;
 
   std::shared_ptr<qf::sdk::admob::BannerView> bannerView;        // replaced on every ShowBannerAd()
+  std::shared_ptr<qf::sdk::admob::BannerView> customBannerView;  // replaced on every RequestCustomBannerAd()
   std::shared_ptr<qf::sdk::admob::InterstitialAd> interstitial;       // AdConstants::admobStatic
   std::shared_ptr<qf::sdk::admob::InterstitialAd> interstitialVideo;  // AdConstants::admobVideo
   std::shared_ptr<qf::sdk::admob::RewardedAd> rewardedAd;             // AdConstants::admobRewarded
@@ -60,11 +61,15 @@ class AdmobAdListener : public qf::Component {
 
   void ShowBannerAd();
   void HideBannerAd();
+  // A quarter of the screen each way; for controls bound in a scene.
+  void RequestCustomBannerAd();
+  void HideCustomBannerAd();
 
  private:
   void RebuildFullScreenAd(std::shared_ptr<qf::sdk::admob::InterstitialAd>& ad, const std::string& adUnit);
   void ShowFullScreenAd(std::shared_ptr<qf::sdk::admob::InterstitialAd>& ad, const char* reportedType,
                         void (AdmobAdListener::*rebuild)());
+  void BuildBanner(std::shared_ptr<qf::sdk::admob::BannerView>& banner, qf::sdk::admob::AdSize size);
 
   // SDK event handlers; they run on the game loop (AdmobEvents::Attach).
   void HandleAdOpened(const Sender&);

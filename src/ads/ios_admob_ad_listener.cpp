@@ -5,6 +5,7 @@
 #include "analytics/analytics_manager.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
+#include "engine/ui/canvas.h"
 
 namespace admob = qf::sdk::admob;
 
@@ -18,13 +19,8 @@ admob::AdRequest IosAdmobAdListener::CreateAdRequest() const {
 // ---- Banners ---------------------------------------------------------------------------------
 
 void IosAdmobAdListener::RequestBannerAd() {
-  // The SDK keeps a banner on screen until it is destroyed: one merely dropped could never be
-  // hidden again.
-  if (bannerView) bannerView->Destroy();
   adSize = admob::AdSize::Banner;
-  bannerView = admob::BannerView::Create(AdConstants::admobBanner, adSize, adposition);
-  bannerView->LoadAd(CreateAdRequest());
-  AdmobEvents::Attach(bannerView->OnAdLoaded, this, bannerView, &IosAdmobAdListener::Banner_OnAdLoaded);
+  BuildBanner(bannerView, adSize, adposition);
 }
 
 void IosAdmobAdListener::ShowBannerAd() {
@@ -38,6 +34,32 @@ void IosAdmobAdListener::ShowBannerAd() {
 
 void IosAdmobAdListener::HideBannerAd() {
   if (bannerView) bannerView->Hide();
+}
+
+void IosAdmobAdListener::RequestCustomBannerAd() {
+  qf::Vec2 screen = qf::ui::ScreenSize();
+  BuildBanner(customBannerView, {int(screen.x) / 4, int(screen.y) / 4}, admob::AdPosition::Center);
+}
+
+void IosAdmobAdListener::ShowCustomBannerAd() {
+  if (customBannerView)
+    customBannerView->Show();
+  else
+    RequestCustomBannerAd();
+}
+
+void IosAdmobAdListener::HideCustomBannerAd() {
+  if (customBannerView) customBannerView->Hide();
+}
+
+void IosAdmobAdListener::BuildBanner(std::shared_ptr<admob::BannerView>& banner, admob::AdSize size,
+                                     admob::AdPosition position) {
+  // The SDK keeps a banner on screen until it is destroyed: one merely dropped could never be
+  // hidden again.
+  if (banner) banner->Destroy();
+  banner = admob::BannerView::Create(AdConstants::admobBanner, size, position);
+  banner->LoadAd(CreateAdRequest());
+  AdmobEvents::Attach(banner->OnAdLoaded, this, banner, &IosAdmobAdListener::Banner_OnAdLoaded);
 }
 
 void IosAdmobAdListener::Banner_OnAdLoaded(const Sender&) { OnLoadedBannerTrue.Raise(); }
@@ -137,6 +159,9 @@ QF_REGISTER_TYPE(IosAdmobAdListener) {
   type.op("RequestBannerAd", &IosAdmobAdListener::RequestBannerAd);
   type.op("ShowBannerAd", &IosAdmobAdListener::ShowBannerAd);
   type.op("HideBannerAd", &IosAdmobAdListener::HideBannerAd);
+  type.op("RequestCustomBannerAd", &IosAdmobAdListener::RequestCustomBannerAd);
+  type.op("ShowCustomBannerAd", &IosAdmobAdListener::ShowCustomBannerAd);
+  type.op("HideCustomBannerAd", &IosAdmobAdListener::HideCustomBannerAd);
   type.op("RequestStaticAd", &IosAdmobAdListener::RequestStaticAd);
   type.op("ShowStaticAd", &IosAdmobAdListener::ShowStaticAd);
   type.op("RequestVideoAd", &IosAdmobAdListener::RequestVideoAd);

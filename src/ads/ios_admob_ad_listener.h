@@ -16,12 +16,13 @@ class IosAdmobAdListener : public qf::Component {
   using LoadedBannerTrue = AdNotification::Listener;
   using LoadedBannerFalse = AdNotification::Listener;
 
-  // Raised on the game loop when a banner has loaded.
+  // Raised on the game loop when the standard or the custom banner has loaded.
   static inline AdNotification OnLoadedBannerTrue;
   // Never raised; kept so that listeners may subscribe to it.
   static inline AdNotification OnLoadedBannerFalse;
 
   std::shared_ptr<qf::sdk::admob::BannerView> bannerView;        // built on the first show
+  std::shared_ptr<qf::sdk::admob::BannerView> customBannerView;  // built on the first show
   std::shared_ptr<qf::sdk::admob::InterstitialAd> interstitialStatic;  // the latest requested
   std::shared_ptr<qf::sdk::admob::InterstitialAd> interstitialVideo;   // the latest requested
   std::shared_ptr<qf::sdk::admob::RewardBasedVideoAd> rewardedAd;  // the SDK's shared object, once taken
@@ -35,6 +36,10 @@ class IosAdmobAdListener : public qf::Component {
   void RequestBannerAd();
   void ShowBannerAd();
   void HideBannerAd();
+  // A quarter of the screen each way, at its centre.
+  void RequestCustomBannerAd();
+  void ShowCustomBannerAd();
+  void HideCustomBannerAd();
 
   void RequestStaticAd();
   void ShowStaticAd();
@@ -45,6 +50,8 @@ class IosAdmobAdListener : public qf::Component {
   void ShowRewardedAd();
 
  private:
+  void BuildBanner(std::shared_ptr<qf::sdk::admob::BannerView>& banner, qf::sdk::admob::AdSize size,
+                   qf::sdk::admob::AdPosition position);
   void RequestFullScreenAd(std::shared_ptr<qf::sdk::admob::InterstitialAd>& ad, const std::string& adUnit);
   void ShowFullScreenAd(std::shared_ptr<qf::sdk::admob::InterstitialAd>& ad, const char* reportedType,
                         void (IosAdmobAdListener::*request)());

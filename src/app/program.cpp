@@ -47,6 +47,7 @@ bool Program::Start() {
     Log::Error("ads sandbox: " + error);
     if (!options_.adsSandbox.empty()) return false;  // a profile asked for by name must load
   }
+  AdloadPlistJsonData::commandLineMode.reset();
   if (options_.localConfig) AdloadPlistJsonData::commandLineMode = AdloadPlistJsonData::ModeOverride{true, ""};
   else if (!options_.configUrl.empty())
     AdloadPlistJsonData::commandLineMode = AdloadPlistJsonData::ModeOverride{false, options_.configUrl};

@@ -21,6 +21,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/main_thread.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/canvas.h"
 #include "sdk/admob/admob.h"
 #include "sdk/sandbox/sandbox.h"
 #include "support/test_support.h"
@@ -58,6 +59,7 @@ class AdmobAdapterTest : public ::testing::Test {
   }
   ~AdmobAdapterTest() override {
     AdController::gaveRewardMethod.Remove(this);
+    qf::ui::SetScreenSize({0, 0});
     Sandbox::Reset();
     qf::Application::SetPersistentDataPath(previousDataPath_);
   }
@@ -476,6 +478,38 @@ TEST_F(AdmobAdapterTest, OpeningABannersAdReportsTheBanner) {
   ASSERT_EQ(Sandbox::Click(AdConstants::admobBanner), 1);
   Settle();
   EXPECT_THAT(Served(), ElementsAre("BANNER"));
+}
+
+TEST_F(AdmobAdapterTest, TheCustomBannerTakesAQuarterOfTheScreenEachWayAndEachRequestReplacesIt) {
+  struct Case {
+    float screenWidth, screenHeight;
+    am::AdSize banner;
+  } cases[] = {{1080, 1920, {270, 480}}, {1081, 1923, {270, 480}}, {720, 1280, {180, 320}}};
+  AdmobAdListener* admob = StartAdapter();
+  admob->adposition = am::AdPosition::TopRight;
+  admob->adSize = {728, 90};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.screenWidth)) + "x" + std::to_string(int(c.screenHeight)));
+    qf::ui::SetScreenSize({c.screenWidth, c.screenHeight});
+    auto previous = admob->customBannerView;
+    admob->RequestCustomBannerAd();
+    ASSERT_TRUE(admob->customBannerView);
+    EXPECT_EQ(admob->customBannerView->size(), c.banner);
+    EXPECT_EQ(admob->customBannerView->position(), am::AdPosition::TopRight);
+    EXPECT_EQ(admob->customBannerView->adUnitId(), AdConstants::admobBanner);
+    if (previous) EXPECT_TRUE(previous->isDestroyed());
+  }
+  EXPECT_EQ(admob->adSize, (am::AdSize{728, 90}));  // the standard banner's size is its own
+  EXPECT_FALSE(admob->bannerView);
+
+  Settle(0.6);
+  ASSERT_EQ(Sandbox::Showing()["banners"].size(), 1u);
+  Served();
+  ASSERT_EQ(Sandbox::Click(AdConstants::admobBanner), 1);
+  Settle();
+  EXPECT_THAT(Served(), ElementsAre("BANNER"));
+  admob->HideCustomBannerAd();
+  EXPECT_FALSE(admob->customBannerView->isOnScreen());
 }
 
 // ---- With the dispatcher ---------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/main_thread.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/canvas.h"
 #include "game/pref_keys.h"
 #include "sdk/admob/admob.h"
 #include "sdk/sandbox/sandbox.h"
@@ -59,6 +60,7 @@ class IosAdmobAdapterTest : public ::testing::Test {
     AdController::gaveRewardMethod.Remove(this);
     IosAdmobAdListener::OnLoadedBannerTrue.Remove(this);
     IosAdmobAdListener::OnLoadedBannerFalse.Remove(this);
+    qf::ui::SetScreenSize({0, 0});
     Sandbox::Reset();
     qf::Application::SetPersistentDataPath(previousDataPath_);
   }
@@ -201,6 +203,33 @@ TEST_F(IosAdmobAdapterTest, ALoadedBannerIsAnnouncedToItsSubscribersOnTheGameLoo
   Settle(0.6);
   EXPECT_EQ(loadedTrue, 1);
   EXPECT_EQ(loadedFalse, 0);
+}
+
+TEST_F(IosAdmobAdapterTest, TheCustomBannerIsAQuarterOfTheScreenAtItsCentreBuiltOnceAndReshown) {
+  qf::ui::SetScreenSize({1081, 1923});
+  int loaded = 0;
+  IosAdmobAdListener::OnLoadedBannerTrue.Add(this, [&] { ++loaded; });
+  IosAdmobAdListener* ios = CreateAdapter();
+  ios->adposition = am::AdPosition::Bottom;
+  ios->HideCustomBannerAd();  // nothing built yet
+  ios->ShowCustomBannerAd();
+  ASSERT_TRUE(ios->customBannerView);
+  EXPECT_EQ(ios->customBannerView->size(), (am::AdSize{270, 480}));
+  EXPECT_EQ(ios->customBannerView->position(), am::AdPosition::Center);
+  EXPECT_EQ(ios->customBannerView->adUnitId(), AdConstants::admobBanner);
+  Settle(0.6);
+  EXPECT_EQ(loaded, 1);
+
+  auto banner = ios->customBannerView;
+  EXPECT_TRUE(banner->isOnScreen());
+  ios->HideCustomBannerAd();
+  EXPECT_FALSE(banner->isOnScreen());
+  ios->ShowCustomBannerAd();
+  EXPECT_EQ(ios->customBannerView, banner);
+  EXPECT_TRUE(banner->isOnScreen());
+  EXPECT_EQ(Sandbox::Get(Network::AdMob, AdType::Banner).created, 1);
+  EXPECT_THAT(Served(), IsEmpty());
+  EXPECT_EQ(ios->adSize, am::AdSize::Banner);
 }
 
 // ---- Full-screen ads ---------------------------------------------------------------------------
@@ -420,8 +449,10 @@ TEST_F(IosAdmobAdapterTest, TheHandlersOfAnAdapterThatIsGoneAreSkipped) {
   ASSERT_TRUE(second->isAdmobRewardedAdLoaded);
 
   second->ShowRewardedAd();
+  ASSERT_EQ(Sandbox::Click(""), 1);
   ASSERT_TRUE(Sandbox::Act(UserAction::Finish));
   Settle();
+  EXPECT_EQ(CountLogged("HandleRewardBasedVideoLeftApplication event received"), 1);
   EXPECT_EQ(rewards, 1);
   EXPECT_EQ(CountLogged("admob ad reward given"), 1);
 }

@@ -209,7 +209,8 @@ class PluginCallBackTest : public ::testing::Test {
   }
   static int OnScreenBanners() {
     int count = 0;
-    for (auto& banner : Sandbox::Showing()["banners"])
+    const json showing = Sandbox::Showing();
+    for (auto& banner : showing["banners"])
       if (banner.value("onScreen", false)) ++count;
     return count;
   }
@@ -474,7 +475,7 @@ TEST_P(AdsCallingManagerTest, APanelSetsTheBannerAndRequestsItsPlacement) {
   A::shouldBannerShowInMatch = 1;
   dispatcher->ShowBannerAd(1);
   world.Advance(1);
-  ASSERT_EQ(OnScreenBanners(), 1) << Sandbox::Showing().dump() << Sandbox::CountersJson().dump();
+  ASSERT_EQ(OnScreenBanners(), 1);
   A::shouldBannerShowInMatch = c.shouldBannerShowInMatch;
   A::onGameoverValues = "40";
   A::gameovercount = 1;

@@ -45,12 +45,12 @@ void NextFrame::await_suspend(Routine::Handle h) const {
   wait.notBeforeFrame = Time::frameCount() + 1;
 }
 
-void WaitUntil::await_suspend(Routine::Handle h) const {
+void WaitUntil::await_suspend(Routine::Handle h) {
   auto& wait = h.promise().wait;
   wait = {};
   wait.until = -1;
   wait.notBeforeFrame = Time::frameCount() + 1;
-  wait.predicate = predicate;
+  wait.predicate = std::move(predicate);
 }
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }

@@ -4,7 +4,8 @@
 //   Routine Blink() {
 //     co_await WaitForSeconds{0.5f};   // scaled game time; stands still while paused
 //     co_await NextFrame{};
-//     co_await WaitUntil{[this] { return ready; }};
+//     WaitUntil ready{[this] { return isReady; }};
+//     co_await ready;                  // a named awaiter: see WaitUntil
 //   }
 //   StartCoroutine(Blink());
 //
@@ -66,10 +67,13 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
+// g++ 12 may destroy a temporary awaiter twice (`co_await WaitUntil{...}`), which releases the
+// predicate's captures twice. The predicate is moved out when the routine suspends, so the
+// awaiter holds nothing by then; still, prefer a named awaiter for predicates that own things.
 struct WaitUntil {
   std::function<bool()> predicate;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
+  void await_suspend(Routine::Handle h);
   void await_resume() const noexcept {}
 };
 
