@@ -28,8 +28,7 @@ Vec2 CentreOf(const std::string& target, const char* usage) {
 
 json Receiver(const ui::PointerHit& hit, const std::string& target, Vec2 at) {
   if (GameObject* receiver = hit.receiver()) return receiver->Path();
-  throw DriverError("nothing takes touches at the centre of '" + target + "' (" + std::to_string(at.x) + ", " +
-                    std::to_string(at.y) + ")");
+  throw DriverError("nothing takes touches at the centre of '" + target + "', " + json::array({at.x, at.y}).dump());
 }
 
 json Click(Driver&, const std::string& args) {
@@ -75,7 +74,8 @@ json Key(Driver&, const std::string& args) {
   auto [direction, name] = driver::SplitWord(args);
   if ((direction != "down" && direction != "up") || name.empty()) throw DriverError("usage: key down|up NAME");
   if (!(direction == "down" ? ui::Keyboard::KeyDown(name) : ui::Keyboard::KeyUp(name)))
-    throw DriverError("unknown key '" + name + "' (lower-case key names: a, 7, escape, return, backspace, space, left shift, f1)");
+    throw DriverError("unknown key '" + name +
+                      "' (lower-case key names: a, 7, escape, return, backspace, space, left shift, f1)");
   return nullptr;
 }
 
@@ -85,7 +85,7 @@ json Axis(Driver&, const std::string& args) {
   double x = driver::ParseNumber(words[0], "axis X"), y = driver::ParseNumber(words[1], "axis Y");
   if (std::fabs(x) > 1 || std::fabs(y) > 1) throw DriverError("axis X Y must each be from -1 to 1");
   Input::SetAxis(Vec2(float(x), float(y)));
-  return json::array({Input::axis().x, Input::axis().y});
+  return json::array({x, y});
 }
 
 const bool registered = RegisterDriverCommand("click", Click) && RegisterDriverCommand("press", Press) &&

@@ -752,14 +752,29 @@ TEST_F(AdControllerTest, TheMoreGamesChoiceOpensALinkOrBecomesAGameOverRequest) 
   }
 }
 
-TEST_F(AdControllerTest, ALinkIsOpenedAsWrittenAsOneUrl) {
-  // The link comes from the configuration document; whatever it holds is handed over whole.
-  const std::string link = "https://play.google.com/store/apps/dev?id=1&hl=en;touch /tmp/x `id` $(id)";
-  A::moreGamesPreferenceItem = 2;
-  A::promotedGameLink = link;
-  size_t urls = UrlCount();
-  Request(States::OnMoreGames);
-  EXPECT_EQ(UrlsSince(urls), Strings{link});
+TEST_F(AdControllerTest, ALinkFromTheDocumentIsHandedOverWholeAndOnlyAWebOrStoreLinkIsOpened) {
+  const struct Link {
+    int item;
+    std::string link;
+    bool opened;
+  } links[] = {
+      {1, "https://play.google.com/store/apps/dev?id=1&hl=en;touch /tmp/x `id` $(id)", true},
+      {2, "market://details?id=games.quorbek.streetrun", true},
+      {2, "http://quorbek.games/more", true},
+      {1, "file:///etc/passwd", false},
+      {2, "javascript:alert(1)", false},
+      {1, "intent://details#Intent;scheme=market;end", false},
+      {2, "", false},
+  };
+  for (const Link& l : links) {
+    SCOPED_TRACE(l.link);
+    A::moreGamesPreferenceItem = l.item;
+    (l.item == 1 ? A::developerAccountLink : A::promotedGameLink) = l.link;
+    size_t urls = UrlCount();
+    Seen seen = Request(States::OnMoreGames);
+    EXPECT_EQ(UrlsSince(urls), Strings{l.link});  // recorded as written, one URL
+    EXPECT_EQ(seen.warnings.empty(), l.opened) << ::testing::PrintToString(seen.warnings);
+  }
 }
 
 // ---- Notifications ---------------------------------------------------------------------------

@@ -497,7 +497,9 @@ TEST_F(AdmobAdapterTest, TheCustomBannerTakesAQuarterOfTheScreenEachWayAndEachRe
     EXPECT_EQ(admob->customBannerView->size(), c.banner);
     EXPECT_EQ(admob->customBannerView->position(), am::AdPosition::TopRight);
     EXPECT_EQ(admob->customBannerView->adUnitId(), AdConstants::admobBanner);
-    if (previous) EXPECT_TRUE(previous->isDestroyed());
+    if (previous) {
+      EXPECT_TRUE(previous->isDestroyed());
+    }
   }
   EXPECT_EQ(admob->adSize, (am::AdSize{728, 90}));  // the standard banner's size is its own
   EXPECT_FALSE(admob->bannerView);

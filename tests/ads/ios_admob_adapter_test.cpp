@@ -181,7 +181,8 @@ TEST_F(IosAdmobAdapterTest, RequestingTheBannerAgainReplacesItSoHidingLeavesNone
   Settle(0.6);
   EXPECT_EQ(Sandbox::Showing()["banners"].size(), 1u);
   ios->HideBannerAd();
-  for (auto& banner : Sandbox::Showing()["banners"]) EXPECT_EQ(banner["onScreen"], false);
+  auto banners = Sandbox::Showing()["banners"];
+  for (auto& banner : banners) EXPECT_EQ(banner["onScreen"], false);
 }
 
 TEST_F(IosAdmobAdapterTest, ALoadedBannerIsAnnouncedToItsSubscribersOnTheGameLoop) {

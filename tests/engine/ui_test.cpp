@@ -61,13 +61,24 @@ QF_REGISTER_TYPE(UiKeySampler) {}
 json Vec(Vec2 v) { return json::array({v.x, v.y}); }
 
 // A widget placed by its anchoredPosition from the parent's centre.
-json Box(const std::string& name, Vec2 at, Vec2 size, json components = json::array(), json children = json::array()) {
+// Lists are built as vectors: a braced list of one JSON value would be that value, not a list.
+using List = std::vector<json>;
+
+json Box(const std::string& name, Vec2 at, Vec2 size, List components = {}, List children = {}) {
   components.insert(components.begin(), json{{"type", "RectTransform"},
                                              {"fields", {{"anchoredPosition", Vec(at)}, {"sizeDelta", Vec(size)}}}});
   return {{"name", name}, {"components", components}, {"children", children}};
 }
 
-json Fill(const std::string& name, json components = json::array()) {
+json Anchored(const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta, Vec2 at,
+              List children = {}) {
+  json rect = {{"type", "RectTransform"},
+               {"fields", {{"anchorMin", Vec(anchorMin)}, {"anchorMax", Vec(anchorMax)}, {"pivot", Vec(pivot)},
+                           {"sizeDelta", Vec(sizeDelta)}, {"anchoredPosition", Vec(at)}}}};
+  return {{"name", name}, {"components", List{rect}}, {"children", children}};
+}
+
+json Fill(const std::string& name, List components = {}) {
   components.insert(components.begin(), json{{"type", "RectTransform"},
                                              {"fields", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}}});
   return {{"name", name}, {"components", components}};
@@ -76,17 +87,17 @@ json Fill(const std::string& name, json components = json::array()) {
 json Said(const std::string& word) { return {{"target", "probe"}, {"component", "UiProbe"}, {"op", "Said"}, {"arg", word}}; }
 json ImageOf(bool raycastTarget = true) { return {{"type", "Image"}, {"fields", {{"raycastTarget", raycastTarget}}}}; }
 json ButtonSaying(const std::string& word, bool interactable = true) {
-  return {{"type", "Button"}, {"fields", {{"interactable", interactable}, {"onClick", {Said(word)}}}}};
+  return {{"type", "Button"}, {"fields", {{"interactable", interactable}, {"onClick", List{Said(word)}}}}};
 }
 
-json CanvasRoot(const std::string& name, Vec2 reference, json children, float match = 0) {
+json CanvasRoot(const std::string& name, Vec2 reference, List children, float match = 0) {
   return {{"name", name},
           {"components", {{{"type", "Canvas"}, {"fields", {{"referenceResolution", Vec(reference)}, {"matchWidthOrHeight", match}}}},
                           {{"type", "RectTransform"}}}},
           {"children", children}};
 }
 
-json ProbeObject() { return {{"id", "probe"}, {"name", "Probe"}, {"components", {{{"type", "UiProbe"}}}}}; }
+json ProbeObject() { return {{"id", "probe"}, {"name", "Probe"}, {"components", List{{{"type", "UiProbe"}}}}}; }
 
 void ExpectRect(const ui::Rect& r, ui::Rect want, const std::string& what) {
   EXPECT_NEAR(r.min.x, want.min.x, 1e-3) << what;
@@ -110,7 +121,7 @@ class UiTest : public ::testing::Test {
   }
 
   // Builds root objects from a scene snippet into the world.
-  void Build(const json& objects) {
+  void Build(const List& objects) {
     auto built = qf::BuildObjects(json{{"objects", objects}}, "ui-test");
     ASSERT_TRUE(built.ok()) << built.error;
     roots.insert(roots.end(), built.roots.begin(), built.roots.end());
@@ -160,7 +171,7 @@ TEST_F(UiTest, UiCanvasScaleFollowsTheScreenByWidthHeightOrBoth) {
     auto* rect = root->AddComponent<ui::RectTransform>();
     canvas->referenceResolution = c.reference;
     canvas->matchWidthOrHeight = c.match;
-    std::string what = "screen " + std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y) + " match " + std::to_string(c.match);
+    std::string what = "screen " + Vec(c.screen).dump() + " match " + std::to_string(c.match);
     EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4) << what;
 
     // The canvas drives its own object: centred on the screen, spanning it in canvas units.
@@ -187,17 +198,13 @@ TEST_F(UiTest, UiRectsFollowAnchorsAndPivotUnderAScaledCanvas) {
       {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {200, 100}, {40, 60}, {{20, 30}, {120, 80}}},
       {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -20}, {{485, 900}, {535, 950}}},
       {"stretched with an inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -200}, {0, 0}, {{25, 50}, {515, 910}}},
+      {"stretched, the inset all at the top right", {0, 0}, {1, 1}, {0, 0}, {-100, -200}, {0, 0}, {{0, 0}, {490, 860}}},
       {"a bar along the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 150}, {0, 0}, {{0, 885}, {540, 960}}},
       {"pivot at its top-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {200, 100}, {0, 0}, {{270, 430}, {370, 480}}},
       {"stretched across, offset up", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-80, 100}, {0, 300}, {{20, 605}, {520, 655}}},
   };
-  json children = json::array();
-  for (auto& c : cases)
-    children.push_back({{"name", c.name},
-                        {"components", {{{"type", "RectTransform"},
-                                         {"fields", {{"anchorMin", Vec(c.anchorMin)}, {"anchorMax", Vec(c.anchorMax)},
-                                                     {"pivot", Vec(c.pivot)}, {"sizeDelta", Vec(c.sizeDelta)},
-                                                     {"anchoredPosition", Vec(c.anchoredPosition)}}}}}}});
+  List children;
+  for (auto& c : cases) children.push_back(Anchored(c.name, c.anchorMin, c.anchorMax, c.pivot, c.sizeDelta, c.anchoredPosition));
   Build({CanvasRoot("Canvas", {1080, 1920}, children)});
 
   auto placements = ui::LayoutScreen();
@@ -217,18 +224,12 @@ TEST_F(UiTest, UiRectsFollowAnchorsAndPivotUnderAScaledCanvas) {
 TEST_F(UiTest, UiNestedRectsSitInTheirParentsAndPlainObjectsCoverTheirParent) {
   // A panel in the bottom-left corner; a badge in the panel's top-right corner; a plain group
   // (no RectTransform) moved and halved by its transform, with a filler inside.
+  json group = {{"name", "Group"},
+                {"transform", {{"position", {40, 0, 0}}, {"scale", {0.5, 0.5, 1}}}},
+                {"children", List{Fill("Filler")}}};
   Build({CanvasRoot("Canvas", {1080, 1920},
-                    {{{"name", "Panel"},
-                      {"components", {{{"type", "RectTransform"},
-                                       {"fields", {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"pivot", {0, 0}},
-                                                   {"sizeDelta", {400, 400}}, {"anchoredPosition", {100, 100}}}}}}},
-                      {"children", {{{"name", "Badge"},
-                                     {"components", {{{"type", "RectTransform"},
-                                                      {"fields", {{"anchorMin", {1, 1}}, {"anchorMax", {1, 1}}, {"pivot", {1, 1}},
-                                                                  {"sizeDelta", {50, 50}}}}}}}},
-                                    {{"name", "Group"},
-                                     {"transform", {{"position", {40, 0, 0}}, {"scale", {0.5, 0.5, 1}}}},
-                                     {"children", {Fill("Filler")}}}}}}})});
+                    {Anchored("Panel", {0, 0}, {0, 0}, {0, 0}, {400, 400}, {100, 100},
+                              {Anchored("Badge", {1, 1}, {1, 1}, {1, 1}, {50, 50}, {0, 0}), group})})});
 
   ExpectRect(ScreenRect("Canvas/Panel"), {{100, 100}, {500, 500}}, "panel");
   ExpectRect(ScreenRect("Canvas/Panel/Badge"), {{450, 450}, {500, 500}}, "badge");
@@ -288,9 +289,9 @@ class UiPointerTest : public UiTest {
                        Box("Beneath", {0, 700}, {300, 300}, {ImageOf(), ButtonSaying("Beneath")}),
                        Box("Block", {-340, 560}, {200, 200},
                            {ImageOf(), {{"type", "Button"},
-                                        {"fields", {{"onClick", {Said("Block")}},
-                                                    {"onPointerDown", {Said("down")}},
-                                                    {"onPointerUp", {Said("up")}}}}}})}),
+                                        {"fields", {{"onClick", List{Said("Block")}},
+                                                    {"onPointerDown", List{Said("down")}},
+                                                    {"onPointerUp", List{Said("up")}}}}}})}),
            CanvasRoot("Overlay", {1080, 1920}, {Box("Popup", {0, 700}, {200, 200}, {ImageOf(), ButtonSaying("Popup")})})});
   }
 };
@@ -336,6 +337,7 @@ TEST_F(UiPointerTest, PointerClickObjectClicksItsCentreThroughTheSameRules) {
   for (auto& c : cases) EXPECT_EQ(ui::Pointer::ClickObject(At(c.object)).receiver()->name, c.receiver) << c.object;
   EXPECT_EQ(probe().words, (Words{"Badge", "Upper", "Popup"}));
   EXPECT_EQ(ui::Pointer::ClickObject(At("Probe")).receiver(), nullptr) << "not on a canvas";
+  for (auto& placed : ui::LayoutScreen()) EXPECT_NE(placed.object->name, "Hidden") << "an inactive widget is not drawn";
 
   // A button made non-interactable or hidden at run time stops receiving.
   probe().words.clear();
@@ -435,10 +437,9 @@ TEST_F(UiTest, UiWiringLeavesOutTheArgOnlyWhereTheEventCarriesThatKind) {
       {"Button", "onClick", "Said", false},           // a click carries nothing
   };
   for (auto& c : cases) {
-    json doc = {{"objects", {ProbeObject(),
-                             {{"name", "Widget"},
-                              {"components", {{{"type", c.component},
-                                               {"fields", {{c.field, {{{"target", "probe"}, {"component", "UiProbe"}, {"op", c.op}}}}}}}}}}}}};
+    json call = {{"target", "probe"}, {"component", "UiProbe"}, {"op", c.op}};
+    json spec = {{"name", "Widget"}, {"components", List{{{"type", c.component}, {"fields", {{c.field, List{call}}}}}}}};
+    json doc = {{"objects", {ProbeObject(), spec}}};
     auto built = qf::BuildObjects(doc, "wiring");
     EXPECT_EQ(built.ok(), c.accepted) << c.component << "." << c.field << " -> " << c.op << ": " << built.error;
     if (!c.accepted) continue;
@@ -451,37 +452,32 @@ TEST_F(UiTest, UiWiringLeavesOutTheArgOnlyWhereTheEventCarriesThatKind) {
 }
 
 TEST_F(UiTest, UiInputFieldTakesTypedTextAndEndsItsEditWithTheText) {
-  Build({ProbeObject(),
-         CanvasRoot("Canvas", {1080, 1920},
-                    {Box("Name", {0, 200}, {600, 100},
-                         {ImageOf(),
-                          {{"type", "InputField"},
-                           {"fields", {{"textComponent", {{"ref", "label"}, {"component", "Text"}}},
-                                       {"onEndEdit", {{{"target", "probe"}, {"component", "UiProbe"}, {"op", "Said"}}}}}}}},
-                         {[] {
-                           json label = Fill("Label", {{{"type", "Text"}, {"fields", {{"raycastTarget", false}}}}});
-                           label["id"] = "label";
-                           return label;
-                         }()}),
-                     Box("Elsewhere", {0, -400}, {300, 300}, {ImageOf()})})});
-  auto* field = At("Canvas/Name")->GetComponent<ui::InputField>();
-  auto* label = At("Canvas/Name/Label")->GetComponent<ui::Text>();
+  json label = Fill("Label", {{{"type", "Text"}, {"fields", {{"raycastTarget", false}}}}});
+  label["id"] = "label";
+  json endEdit = {{"target", "probe"}, {"component", "UiProbe"}, {"op", "Said"}};
+  json field = {{"type", "InputField"},
+                {"fields", {{"textComponent", {{"ref", "label"}, {"component", "Text"}}}, {"onEndEdit", List{endEdit}}}}};
+  Build({ProbeObject(), CanvasRoot("Canvas", {1080, 1920},
+                                   {Box("Name", {0, 200}, {600, 100}, {ImageOf(), field}, {label}),
+                                    Box("Elsewhere", {0, -400}, {300, 300}, {ImageOf()})})});
+  auto* input = At("Canvas/Name")->GetComponent<ui::InputField>();
+  auto* shown = At("Canvas/Name/Label")->GetComponent<ui::Text>();
   Vec2 onField{540, 1160};
 
   EXPECT_FALSE(ui::Keyboard::Type("x")) << "no field has the focus";
   ui::Pointer::Click(onField);
-  ASSERT_TRUE(field->isFocused());
+  ASSERT_TRUE(input->isFocused());
   EXPECT_TRUE(ui::Keyboard::Type("Bob"));
   EXPECT_TRUE(ui::Keyboard::Type(" Né"));
   EXPECT_TRUE(ui::Keyboard::KeyDown("backspace"));  // one character, two bytes
-  EXPECT_EQ(field->text, "Bob N");
-  EXPECT_EQ(label->text, "Bob N");
+  EXPECT_EQ(input->text, "Bob N");
+  EXPECT_EQ(shown->text, "Bob N");
   EXPECT_TRUE(probe().words.empty());
 
   ui::Pointer::Click(onField);  // a press on the focused field keeps the edit going
   EXPECT_TRUE(probe().words.empty());
   ui::Keyboard::KeyDown("Return");
-  EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(input->isFocused());
   EXPECT_EQ(probe().words, (Words{"Bob N"}));
 
   // A press anywhere else also ends the edit, with what was typed; emptied text ends empty.
@@ -499,7 +495,7 @@ TEST_F(UiTest, UiInputFieldTakesTypedTextAndEndsItsEditWithTheText) {
 
   // A field that is not interactable takes no focus.
   At("Canvas/Name")->SetActive(true);
-  field->interactable = false;
+  input->interactable = false;
   ui::Pointer::Click(onField);
   EXPECT_EQ(ui::Keyboard::focused(), nullptr);
 }
@@ -590,7 +586,7 @@ class UiDriverTest : public ::testing::Test {
 
     json hold = Box("Block", {300, 0}, {200, 200},
                     {ImageOf(), {{"type", "Button"},
-                                 {"fields", {{"onPointerDown", {Said("down")}}, {"onPointerUp", {Said("up")}}}}}});
+                                 {"fields", {{"onPointerDown", List{Said("down")}}, {"onPointerUp", List{Said("up")}}}}}});
     json hidden = Box("Hidden", {-400, -800}, {100, 100}, {ImageOf(), ButtonSaying("Hidden")});
     hidden["active"] = false;
     json endEdit = {{"target", "probe"}, {"component", "UiProbe"}, {"op", "Said"}};

@@ -15,7 +15,11 @@ class Graphic : public Component {
   bool raycastTarget = true;  // takes touches; off lets them through to what lies below
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
 
 class Text : public Graphic {
  public:

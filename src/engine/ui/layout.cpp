@@ -2,18 +2,22 @@
 
 #include <algorithm>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 
 namespace qf::ui {
 namespace {
 
+// translate * rotate * scale, as Transform composes it, without the two full products.
 glm::mat4 LocalMatrix(const Transform& t) {
-  return glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
-         glm::scale(glm::mat4(1.0f), t.localScale);
+  glm::mat4 m = glm::mat4_cast(t.localRotation);
+  m[0] *= t.localScale.x;
+  m[1] *= t.localScale.y;
+  m[2] *= t.localScale.z;
+  m[3] = glm::vec4(t.localPosition, 1.0f);
+  return m;
 }
 
 Canvas* CanvasOf(const GameObject& root) {
@@ -28,12 +32,23 @@ Placement PlaceCanvas(Canvas& canvas) {
 }
 
 Placement PlaceChild(GameObject& child, const Placement& parent) {
+  // One look at each component, by its registered type: three searches with dynamic_cast made
+  // up most of the layout's time.
+  static const TypeInfo* rectType = Registry::Get().Of<RectTransform>();
+  static const TypeInfo* sliderType = Registry::Get().Of<Slider>();
+  static const TypeInfo* fieldType = Registry::Get().Of<InputField>();
   Placement p{&child, parent.rect, {}};
-  if (auto* rt = child.GetComponent<RectTransform>()) p.rect = rt->Fit(parent.rect);
+  Slider* slider = nullptr;
+  InputField* field = nullptr;
+  for (auto& c : child.components()) {
+    if (c->type() == rectType) p.rect = static_cast<RectTransform*>(c.get())->Fit(parent.rect);
+    else if (c->type() == sliderType) slider = static_cast<Slider*>(c.get());
+    else if (c->type() == fieldType) field = static_cast<InputField*>(c.get());
+  }
   p.toScreen = parent.toScreen * LocalMatrix(child.transform);
   // Driven parts follow their widget before its children are laid out.
-  if (auto* slider = child.GetComponent<Slider>()) slider->UpdateVisuals();
-  if (auto* field = child.GetComponent<InputField>()) field->UpdateLabel();
+  if (slider) slider->UpdateVisuals();
+  if (field) field->UpdateLabel();
   return p;
 }
 

@@ -13,7 +13,7 @@ namespace qf::ui {
 struct Placement {
   GameObject* object = nullptr;
   Rect rect;           // in the object's own space (a RectTransform's pivot at the origin)
-  glm::mat4 toScreen;  // from that space to screen pixels
+  glm::mat4 toScreen{1.0f};  // from that space to screen pixels
 
   Vec2 ToScreen(Vec2 local) const { return Vec2(toScreen * glm::vec4(local, 0.0f, 1.0f)); }
   Rect screenRect() const;                // the bounding box on screen

@@ -27,7 +27,7 @@ namespace Pointer {
 PointerHit HitTest(Vec2 screenPoint) {
   auto placements = LayoutScreen();
   for (auto it = placements.rbegin(); it != placements.rend(); ++it)
-    if (TakesTouches(*it->object) && it->Contains(screenPoint)) return {it->object, WidgetFor(it->object)};
+    if (it->Contains(screenPoint) && TakesTouches(*it->object)) return {it->object, WidgetFor(it->object)};
   return {};
 }
 
