@@ -1,0 +1,64 @@
+#include "ads/rate_dialog.h"
+
+#include "ads/ad_constants.h"
+#include "ads/ad_vocabulary.h"
+#include "analytics/analytics_manager.h"
+#include "engine/core/ref_traits.h"
+#include "engine/platform/application.h"
+#include "engine/platform/log.h"
+#include "engine/time/clock.h"
+
+void NativeAndroidRateDialogListener::Start() {
+  qf::Time::setTimeScale(0);
+  AnalyticsManager::Instance()->miniEvents("Rate", "Shown");
+  if (rateButton) rateButton->interactable = false;
+  if (title) title->text = "Enjoying " + qf::Application::productName();
+}
+
+void NativeAndroidRateDialogListener::starsClicked(qf::GameObject* star) {
+  if (!star || !rateButton || rateButton->interactable) return;  // the first star click decides
+  auto number = AdVocabulary::ParseStrictInt(star->name);
+  if (!number) {
+    qf::Log::Warning("rate dialog: the star '" + star->name + "' is not named by its number");
+    return;
+  }
+  index = *number;
+  for (size_t i = 0; i < stars.size(); ++i)
+    if (stars[i]) stars[i]->sprite = int(i) < index ? activeStar : passiveStar;
+  rateButton->interactable = true;
+  qf::Log::Info("here");
+  if (index >= 3) {
+    if (description) description->text = "RATE GAME IN PLAY STORE";
+    if (finalPanel) finalPanel->SetActive(true);
+  }
+}
+
+void NativeAndroidRateDialogListener::rateInStoreClicked() {
+  if (index > 2) {
+    qf::Application::OpenURL(StoreLinks::AppDetails(storeHost, AdConstants::packageName));
+    AnalyticsManager::Instance()->miniEvents("Rate", "Visited Store");
+    AdConstants::userHasRatedApp();
+  }
+  laterBtnClicked();
+}
+
+void NativeAndroidRateDialogListener::laterBtnClicked() {
+  qf::Time::setTimeScale(1);
+  qf::Destroy(gameObject());
+}
+
+QF_REGISTER_TYPE(NativeAndroidRateDialogListener) {
+  type.field("gameIcon", &NativeAndroidRateDialogListener::gameIcon);
+  type.field("passiveStar", &NativeAndroidRateDialogListener::passiveStar);
+  type.field("activeStar", &NativeAndroidRateDialogListener::activeStar);
+  type.field("description", &NativeAndroidRateDialogListener::description);
+  type.field("title", &NativeAndroidRateDialogListener::title);
+  type.field("stars", &NativeAndroidRateDialogListener::stars);
+  type.field("finalPanel", &NativeAndroidRateDialogListener::finalPanel);
+  type.field("rateButton", &NativeAndroidRateDialogListener::rateButton);
+  type.field("index", &NativeAndroidRateDialogListener::index);
+  type.field("storeHost", &NativeAndroidRateDialogListener::storeHost);
+  type.op("starsClicked", &NativeAndroidRateDialogListener::starsClicked);
+  type.op("rateInStoreClicked", &NativeAndroidRateDialogListener::rateInStoreClicked);
+  type.op("laterBtnClicked", &NativeAndroidRateDialogListener::laterBtnClicked);
+}
