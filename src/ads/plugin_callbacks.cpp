@@ -87,6 +87,29 @@ void PluginCallBackManager::LoadScene() {
   qf::LoadSceneAsync(SceneNames::kMainMenu);
 }
 
+void PluginCallBackTest::OnEnable() {
+  if (reward) reward->text = jsonStatus;
+  AdController::gaveRewardMethod.Add(this, [this] { GaveReward(); });
+  AdController::noRewardedVideoMethod.Add(this, [this] { NoRewardedVideo(); });
+}
+
+void PluginCallBackTest::OnDisable() {
+  AdController::gaveRewardMethod.Remove(this);
+  AdController::noRewardedVideoMethod.Remove(this);
+}
+
+void PluginCallBackTest::GaveReward() {
+  Log::Info("Gave Rewards");
+  val += 20;
+  if (reward) reward->text = "reward: " + std::to_string(val);
+  if (AdConstants::sawRewardedAd) AdConstants::sawRewardedAd = false;
+}
+
+void PluginCallBackTest::NoRewardedVideo() {
+  Log::Info("No Rewards");
+  if (!qf::GameObject::FindWithTag("NoAdsAlert")) qf::Resources::Instantiate(noVideoDialog);
+}
+
 void AdsCallingManager::OnEnable() {
   if (showBanner) {
     if (AdController::instance) AdController::instance->ShowBannerAd(1);
@@ -143,6 +166,15 @@ QF_REGISTER_TYPE(PluginCallBackManager) {
   type.op("LoadScene", &PluginCallBackManager::LoadScene);
 }
 
+QF_REGISTER_TYPE(PluginCallBackTest) {
+  type.field("noVideoDialog", &PluginCallBackTest::noVideoDialog);
+  type.field("reward", &PluginCallBackTest::reward);
+  type.field("val", &PluginCallBackTest::val);
+  type.staticField("jsonStatus", &PluginCallBackTest::jsonStatus);
+  type.op("GaveReward", &PluginCallBackTest::GaveReward);
+  type.op("NoRewardedVideo", &PluginCallBackTest::NoRewardedVideo);
+}
+
 QF_REGISTER_TYPE(AdsCallingManager) {
   type.field("showBanner", &AdsCallingManager::showBanner);
   type.field("showAd", &AdsCallingManager::showAd);
@@ -152,7 +184,11 @@ QF_REGISTER_TYPE(AdsCallingManager) {
 
 QF_REGISTER_TYPE(CustomBannerScript) { type.field("UI", &CustomBannerScript::UI); }
 
-QF_REGISTER_TYPE(NoVideoAlertDialogManager) { type.op("okButtonClicked", &NoVideoAlertDialogManager::okButtonClicked); }
+QF_REGISTER_TYPE(NoVideoAlertDialogManager) {
+  type.field("description", &NoVideoAlertDialogManager::description);
+  type.staticField("descriptionText", &NoVideoAlertDialogManager::descriptionText);
+  type.op("okButtonClicked", &NoVideoAlertDialogManager::okButtonClicked);
+}
 
 QF_REGISTER_TYPE(IOSRateMenuSupportManager) { type.op("okButtonCLicked", &IOSRateMenuSupportManager::okButtonCLicked); }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The small components that connect the ad dispatcher to the game: the reward listener, ad
 // calling points on panels, and a few dialogs.
+#include <string>
+
 #include "ads/ad_constants.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/ui/graphics.h"
 
 namespace qf {
 class GameObject;
@@ -21,6 +24,22 @@ class PluginCallBackManager : public qf::Component {
   void GaveReward();
   void NoRewardedVideo();
   void LoadScene();
+};
+
+// The ad test scene's listener: counts rewards on a label and opens one dialog at a time when
+// no video is available.
+class PluginCallBackTest : public qf::Component {
+ public:
+  static inline PluginCallBackTest* instance = nullptr;  // not used
+  std::string noVideoDialog = "NoVideoAlertDialog";       // the dialog's resource; its root is tagged "NoAdsAlert"
+  static inline std::string jsonStatus;                   // nothing sets it: the label starts empty
+  qf::Ref<qf::ui::Text> reward;
+  int val = 20;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void GaveReward();
+  void NoRewardedVideo();
 };
 
 // An ad calling point on a panel: when the panel is shown, sets the banner and requests the
@@ -45,6 +64,8 @@ class CustomBannerScript : public qf::Component {
 
 class NoVideoAlertDialogManager : public qf::Component {
  public:
+  static inline std::string descriptionText;  // not used
+  qf::Ref<qf::ui::Text> description;          // not used
   void okButtonClicked();  // closes the whole dialog
 };
 
