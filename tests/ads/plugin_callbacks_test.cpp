@@ -29,6 +29,7 @@
 #include "engine/platform/network.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
+#include "engine/ui/graphics.h"
 #include "engine/time/clock.h"
 #include "game/constants.h"
 #include "game/pref_keys.h"
@@ -125,7 +126,7 @@ bool StandInsInPlace() {
 // A launch in a scratch assets folder: the scenes "Boot" (where the world starts), "MainMenu",
 // "Gameplay" and "AdTest", each empty unless a test writes it, and the shipped "AdController"
 // resource. Boot() creates the dispatcher's object from that resource, as the boot loader does.
-class PluginCallBackTest : public ::testing::Test {
+class PluginCallBacksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qf::Log::SetEcho(false);
@@ -141,8 +142,10 @@ class PluginCallBackTest : public ::testing::Test {
     A::fbInterstitial = "fb-interstitial";
     A::fbRewardedID = "fb-rewarded";
     A::fbBannerID = "fb-banner";
-    std::ifstream shipped(qf::test::SourceDir() + "/assets/resources/AdController.json");
-    assets_.WriteResource("AdController", json::parse(shipped));
+    for (const char* resource : {"AdController", "NoVideoAlertDialog"}) {
+      std::ifstream shipped(qf::test::SourceDir() + "/assets/resources/" + resource + ".json");
+      assets_.WriteResource(resource, json::parse(shipped));
+    }
     assets_.SetBuildList({"Boot", "MainMenu", "Gameplay", "AdTest"});
     for (const char* scene : {"Boot", "MainMenu", "Gameplay", "AdTest"}) WriteScene(scene, json::array());
     ASSERT_TRUE(world.scenes.LoadNow("Boot"));
@@ -228,7 +231,7 @@ class PluginCallBackTest : public ::testing::Test {
 
 // ---- PluginCallBackManager: the end of the boot ----------------------------------------------
 
-TEST_F(PluginCallBackTest, TheShippedResourceLoadsTheMenuSceneOneSecondAfterTheDispatcherIsCreated) {
+TEST_F(PluginCallBacksTest, TheShippedResourceLoadsTheMenuSceneOneSecondAfterTheDispatcherIsCreated) {
   Boot();
   EXPECT_EQ(dispatcherObject->tag, "UI");
   EXPECT_EQ(AdController::instance, dispatcher);
@@ -268,7 +271,7 @@ struct Grant {
   bool unlockPanelShown;  // it was shown before
 };
 
-TEST_F(PluginCallBackTest, AnEarnedRewardGrantsExactlyTheStoredKind) {
+TEST_F(PluginCallBacksTest, AnEarnedRewardGrantsExactlyTheStoredKind) {
   REQUIRE_STAND_INS();
   Boot();
   // The main menu with its pop-ups, the level selection and the HUD, all in the scene.
@@ -326,7 +329,7 @@ TEST_F(PluginCallBackTest, AnEarnedRewardGrantsExactlyTheStoredKind) {
   }
 }
 
-TEST_F(PluginCallBackTest, TheGrantNeedsNoScreenToBeThere) {
+TEST_F(PluginCallBacksTest, TheGrantNeedsNoScreenToBeThere) {
   REQUIRE_STAND_INS();
   Boot();
   // A level selection that is not shown is not refreshed; the unlock is stored all the same.
@@ -347,7 +350,7 @@ TEST_F(PluginCallBackTest, TheGrantNeedsNoScreenToBeThere) {
   EXPECT_EQ(levels->refreshes, 0);
 }
 
-TEST_F(PluginCallBackTest, EachEarnedRewardIsGrantedOnceAndOnlyWhileTheListenerIsEnabled) {
+TEST_F(PluginCallBacksTest, EachEarnedRewardIsGrantedOnceAndOnlyWhileTheListenerIsEnabled) {
   Boot();
   Constants::whichReward = "FreeCoins";
   qf::Prefs::SetInt(PrefKeys::TotalCoins, 120);
@@ -391,7 +394,7 @@ struct Notice {
 };
 void PrintTo(const Notice& n, std::ostream* os) { *os << n.scene; }
 
-class PluginCallBackNoticeTest : public PluginCallBackTest, public ::testing::WithParamInterface<Notice> {};
+class PluginCallBackNoticeTest : public PluginCallBacksTest, public ::testing::WithParamInterface<Notice> {};
 
 TEST_P(PluginCallBackNoticeTest, TheNoticeThatNoVideoIsAvailableGoesToTheScenesOwnScreen) {
   REQUIRE_STAND_INS();
@@ -420,9 +423,48 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PluginCallBackNoticeTest,
                          ::testing::Values(Notice{"MainMenu", 1, 0}, Notice{"Gameplay", 0, 1}, Notice{"AdTest", 0, 0},
                                            Notice{"Boot", 0, 0}));
 
+// ---- PluginCallBackTest: the ad test scene's listener -------------------------------------------
+
+TEST_F(PluginCallBacksTest, TheTestScenesListenerCountsRewardsAndOpensOneNoVideoDialogAtATime) {
+  Boot();
+  qf::GameObject* listenerObject = nullptr;
+  auto* counter = Inactive<PluginCallBackTest>("RewardCounter", &listenerObject);
+  auto* label = world.CreateObject("RewardLabel")->AddComponent<qf::ui::Text>();
+  label->text = "reward: ?";
+  counter->reward = label;
+  listenerObject->SetActive(true);
+  EXPECT_EQ(label->text, "");  // nothing sets the status text
+
+  dispatcher->GaveReward();
+  EXPECT_EQ(label->text, "reward: 40");
+  A::sawRewardedAd = true;
+  dispatcher->GaveReward();
+  EXPECT_EQ(label->text, "reward: 60");
+  EXPECT_FALSE(A::sawRewardedAd);
+
+  // A second notice while the dialog is open opens no second dialog.
+  dispatcher->NoRewardedAdAvailable();
+  dispatcher->NoRewardedAdAvailable();
+  std::vector<qf::GameObject*> dialogs = qf::GameObject::FindGameObjectsWithTag("NoAdsAlert");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(Take().Count("No Rewards"), 4);  // the game's listener on the dispatcher's object hears them too
+
+  // Closed with OK, the next notice opens it again.
+  dialogs[0]->GetComponent<NoVideoAlertDialogManager>()->okButtonClicked();
+  Frame();
+  EXPECT_THAT(qf::GameObject::FindGameObjectsWithTag("NoAdsAlert"), IsEmpty());
+  dispatcher->NoRewardedAdAvailable();
+  EXPECT_EQ(qf::GameObject::FindGameObjectsWithTag("NoAdsAlert").size(), 1u);
+
+  // Disabled, it hears nothing more.
+  listenerObject->SetActive(false);
+  dispatcher->GaveReward();
+  EXPECT_EQ(label->text, "reward: 60");
+}
+
 // ---- AdsCallingManager -----------------------------------------------------------------------------
 
-TEST_F(PluginCallBackTest, AdsCallingTwoBecomeActivePointsInARowAskForBecomeActiveThenMainMenu) {
+TEST_F(PluginCallBacksTest, AdsCallingTwoBecomeActivePointsInARowAskForBecomeActiveThenMainMenu) {
   BootToMenu();
   A::onBecomeActiveValues = "42";
   A::onMainMenuValues = "44";
@@ -467,7 +509,7 @@ void PrintTo(const CallingPoint& c, std::ostream* os) {
       << c.shouldBannerShowInMatch;
 }
 
-class AdsCallingManagerTest : public PluginCallBackTest, public ::testing::WithParamInterface<CallingPoint> {};
+class AdsCallingManagerTest : public PluginCallBacksTest, public ::testing::WithParamInterface<CallingPoint> {};
 
 TEST_P(AdsCallingManagerTest, APanelSetsTheBannerAndRequestsItsPlacement) {
   const CallingPoint& c = GetParam();
@@ -507,7 +549,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, AdsCallingManagerTest,
                              // The match switch refuses the banner, and the old one stays.
                              CallingPoint{true, false, 0, 0, 1, false}));
 
-TEST_F(PluginCallBackTest, AdsCallingWithoutADispatcherOnlyRecordsThePlacement) {
+TEST_F(PluginCallBacksTest, AdsCallingWithoutADispatcherOnlyRecordsThePlacement) {
   for (States state : {States::OnBecomeActive, States::OnPause}) {
     A::currentState = States::Default;
     qf::GameObject* panel = nullptr;
@@ -527,7 +569,7 @@ TEST_F(PluginCallBackTest, AdsCallingWithoutADispatcherOnlyRecordsThePlacement) 
 
 // ---- The small dialogs -------------------------------------------------------------------------
 
-TEST_F(PluginCallBackTest, DialogNoVideoAlertOkClosesTheWholeDialog) {
+TEST_F(PluginCallBacksTest, DialogNoVideoAlertOkClosesTheWholeDialog) {
   qf::GameObject* dialog = world.CreateObject("NoVideoDialog");
   qf::GameObject* panel = world.CreateObject("Panel", dialog);
   qf::GameObject* ok = world.CreateObject("OkButton", panel);
@@ -544,7 +586,7 @@ TEST_F(PluginCallBackTest, DialogNoVideoAlertOkClosesTheWholeDialog) {
   EXPECT_EQ(qf::GameObject::Find("Other"), other);
 }
 
-TEST_F(PluginCallBackTest, DialogIosRateMenuPausesTheGameUntilOk) {
+TEST_F(PluginCallBacksTest, DialogIosRateMenuPausesTheGameUntilOk) {
   qf::GameObject* dialog = world.CreateObject("RateMenu");
   auto* manager = dialog->AddComponent<IOSRateMenuSupportManager>();
   EXPECT_EQ(qf::Time::timeScale(), 1);
@@ -556,14 +598,14 @@ TEST_F(PluginCallBackTest, DialogIosRateMenuPausesTheGameUntilOk) {
   EXPECT_EQ(qf::GameObject::Find("RateMenu"), nullptr);
 }
 
-TEST_F(PluginCallBackTest, DialogCheckIfInternetKeepsItsObjectOnlyWithANetwork) {
+TEST_F(PluginCallBacksTest, DialogCheckIfInternetKeepsItsObjectOnlyWithANetwork) {
   qf::GameObject* badge = nullptr;
   Inactive<CheckIfInternet>("OnlineBadge", &badge);
   badge->SetActive(true);
   EXPECT_EQ(badge->activeSelf(), qf::Network::reachable());
 }
 
-TEST_F(PluginCallBackTest, DialogSceneLoadingScriptMovesOnToTheMenuThreeSecondsAfterItIsEnabled) {
+TEST_F(PluginCallBacksTest, DialogSceneLoadingScriptMovesOnToTheMenuThreeSecondsAfterItIsEnabled) {
   auto* loader = world.CreateObject("SceneLoader")->AddComponent<SceneLoadingScript>();
   world.Advance(2.9);
   EXPECT_EQ(qf::ActiveSceneName(), "Boot");
