@@ -7,21 +7,12 @@ namespace qf::sdk::admob {
 namespace {
 
 struct RunState {
-  uint64_t run = 0;
   std::string appId;
   bool pauseOnBackground = false;
   std::shared_ptr<RewardBasedVideoAd> rewardBasedVideo;
 };
 
-// A new run (a new world, or a reset) starts from nothing, as a freshly launched app would.
-RunState& State() {
-  static RunState state;
-  if (state.run != detail::Run()) {
-    state = RunState{};
-    state.run = detail::Run();
-  }
-  return state;
-}
+RunState& State() { return detail::PerRun<RunState>(); }
 
 const char* PositionName(AdPosition position) {
   static const char* names[] = {"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"};

@@ -10,18 +10,10 @@ namespace qf::sdk::audience {
 namespace {
 
 struct RunState {
-  uint64_t run = 0;
   bool initialized = false;
 };
 
-RunState& State() {
-  static RunState state;
-  if (state.run != detail::Run()) {
-    state = RunState{};
-    state.run = detail::Run();
-  }
-  return state;
-}
+RunState& State() { return detail::PerRun<RunState>(); }
 
 const char* PositionName(AdPosition position) {
   switch (position) {

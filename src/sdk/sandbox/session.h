@@ -22,6 +22,19 @@ bool OnGameLoop(const char* call);
 // Changes each time a run ends, so state kept per run can tell it is stale.
 uint64_t Run();
 
+// A network's state for the current run: a new run (a new world, or a reset) starts from a
+// fresh T, as a freshly launched app would.
+template <class T>
+T& PerRun() {
+  static T state;
+  static uint64_t run = 0;
+  if (run != Run()) {
+    state = T{};
+    run = Run();
+  }
+  return state;
+}
+
 // Unscaled seconds of the current world: the SDKs' clock.
 double Now();
 

@@ -15,7 +15,6 @@ struct Placement {
 };
 
 struct RunState {
-  uint64_t run = 0;
   bool supported = true;
   bool initialized = false;
   double initializedAt = 0;
@@ -24,14 +23,7 @@ struct RunState {
   std::map<std::string, Placement> placements;
 };
 
-RunState& State() {
-  static RunState state;
-  if (state.run != detail::Run()) {
-    state = RunState{};
-    state.run = detail::Run();
-  }
-  return state;
-}
+RunState& State() { return detail::PerRun<RunState>(); }
 
 void StartLoad(Placement& placement, const std::string& id, double startedAt) {
   placement.loading = true;
