@@ -34,8 +34,6 @@ void Set(const std::string& field, const Json& value) {
 class AdConstantsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedDataPath_ = qf::Application::persistentDataPath();
-    qf::Application::SetPersistentDataPath(dir_.path().string());
     qf::Prefs::Open(prefsPath());
     qf::InstalledPackages::SetFromCommandLine("");
     AdConstants::ResetForLaunch();
@@ -44,15 +42,13 @@ class AdConstantsTest : public ::testing::Test {
     AdConstants::ResetForLaunch();
     qf::InstalledPackages::SetFromCommandLine("");
     qf::Prefs::Close();
-    qf::Application::SetPersistentDataPath(savedDataPath_);
   }
   std::string prefsPath() const { return dir_.file("prefs.db"); }
   void WritePackagesFile(const std::string& text) const {
     std::ofstream(dir_.file(qf::InstalledPackages::kFileName), std::ios::binary | std::ios::trunc) << text;
   }
 
-  qf::test::TempDir dir_;
-  std::string savedDataPath_;
+  qf::test::TempDataFolder dir_;
 };
 
 // Every field, in declaration order, with its value at launch; null where only the form is

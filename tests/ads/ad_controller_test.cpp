@@ -89,8 +89,6 @@ class AdControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qf::Log::SetEcho(false);
-    savedDataPath_ = qf::Application::persistentDataPath();
-    qf::Application::SetPersistentDataPath(dir_.path().string());
     savedHeadless_ = qf::Application::headless();
     qf::Application::SetHeadless(true);  // URLs are recorded, nothing is launched
     qf::Prefs::Open("");
@@ -119,7 +117,6 @@ class AdControllerTest : public ::testing::Test {
     Sandbox::Reset();
     qf::Time::setTimeScale(1);
     qf::Application::SetHeadless(savedHeadless_);
-    qf::Application::SetPersistentDataPath(savedDataPath_);
   }
 
   void UseProfile(const std::string& json) {
@@ -183,8 +180,7 @@ class AdControllerTest : public ::testing::Test {
   }
   static nlohmann::json Banners() { return Sandbox::Showing()["banners"]; }
 
-  qf::test::TempDir dir_;
-  std::string savedDataPath_;
+  qf::test::TempDataFolder dir_;
   bool savedHeadless_ = false;
   qf::World world;
   qf::GameObject* object = nullptr;

@@ -48,8 +48,6 @@ class AdmobAdapterTest : public ::testing::Test {
     Log::Clear();
     AdConstants::ResetForLaunch();
     AdController::ResetForLaunch();
-    previousDataPath_ = qf::Application::persistentDataPath();
-    qf::Application::SetPersistentDataPath(data_.path().string());
     qf::Prefs::Open("");
     qf::MainThread::Drain();  // what earlier tests left is for objects long gone
     qf::Analytics::TakeNew();
@@ -61,7 +59,6 @@ class AdmobAdapterTest : public ::testing::Test {
     AdController::gaveRewardMethod.Remove(this);
     qf::ui::SetScreenSize({0, 0});
     Sandbox::Reset();
-    qf::Application::SetPersistentDataPath(previousDataPath_);
   }
 
   // The dispatcher's object as the boot loader creates it; `withDispatcher` false leaves the
@@ -123,8 +120,7 @@ class AdmobAdapterTest : public ::testing::Test {
   };
   std::vector<Reward> rewards;
 
-  qf::test::TempDir data_;
-  std::string previousDataPath_;
+  qf::test::TempDataFolder data_;
   qf::World world;
   qf::GameObject* object = nullptr;
 };

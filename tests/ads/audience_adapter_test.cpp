@@ -55,8 +55,6 @@ class AudienceAdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qf::Log::SetEcho(false);
-    savedDataPath_ = qf::Application::persistentDataPath();
-    qf::Application::SetPersistentDataPath(dir_.path().string());
     qf::Prefs::Open("");
     Sandbox::Reset();
     AdConstants::ResetForLaunch();
@@ -77,7 +75,6 @@ class AudienceAdapterTest : public ::testing::Test {
     AdController::ResetForLaunch();
     AdConstants::ResetForLaunch();
     Sandbox::Reset();
-    qf::Application::SetPersistentDataPath(savedDataPath_);
   }
 
   void UseProfile(const std::string& json) {
@@ -105,8 +102,7 @@ class AudienceAdapterTest : public ::testing::Test {
   static qf::Json Banners() { return Sandbox::Showing()["banners"]; }
   static qf::Json FullScreen() { return Sandbox::Showing()["fullScreen"]; }
 
-  qf::test::TempDir dir_;
-  std::string savedDataPath_;
+  qf::test::TempDataFolder dir_;
   qf::World world;
   qf::GameObject* object = nullptr;
   FacebookAdListener* fb = nullptr;

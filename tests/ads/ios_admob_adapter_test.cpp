@@ -49,8 +49,6 @@ class IosAdmobAdapterTest : public ::testing::Test {
     Log::Clear();
     AdConstants::ResetForLaunch();
     AdController::ResetForLaunch();
-    previousDataPath_ = qf::Application::persistentDataPath();
-    qf::Application::SetPersistentDataPath(data_.path().string());
     qf::Prefs::Open("");
     qf::MainThread::Drain();  // what earlier tests left is for objects long gone
     qf::Analytics::TakeNew();
@@ -62,7 +60,6 @@ class IosAdmobAdapterTest : public ::testing::Test {
     IosAdmobAdListener::OnLoadedBannerFalse.Remove(this);
     qf::ui::SetScreenSize({0, 0});
     Sandbox::Reset();
-    qf::Application::SetPersistentDataPath(previousDataPath_);
   }
 
   // The adapter on a scene object of its own; the dispatcher, when there is one, lives apart.
@@ -97,8 +94,7 @@ class IosAdmobAdapterTest : public ::testing::Test {
   static int RewardedLoads() { return Sandbox::Get(Network::AdMob, AdType::RewardBasedVideo).loads; }
 
   int rewards = 0;  // gaveRewardMethod raised
-  qf::test::TempDir data_;
-  std::string previousDataPath_;
+  qf::test::TempDataFolder data_;
   qf::World world;
   qf::GameObject* object = nullptr;
 };

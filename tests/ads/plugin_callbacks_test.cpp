@@ -130,8 +130,6 @@ class PluginCallBacksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qf::Log::SetEcho(false);
-    savedDataPath_ = qf::Application::persistentDataPath();
-    qf::Application::SetPersistentDataPath(dir_.path().string());
     savedHeadless_ = qf::Application::headless();
     qf::Application::SetHeadless(true);
     qf::Prefs::Open("");
@@ -158,7 +156,6 @@ class PluginCallBacksTest : public ::testing::Test {
     Constants::ResetForLaunch();
     Sandbox::Reset();
     qf::Application::SetHeadless(savedHeadless_);
-    qf::Application::SetPersistentDataPath(savedDataPath_);
   }
 
   void WriteScene(const std::string& name, json objects) { assets_.WriteScene(name, {{"objects", objects}}); }
@@ -218,9 +215,8 @@ class PluginCallBacksTest : public ::testing::Test {
     return count;
   }
 
-  qf::test::TempDir dir_;
+  qf::test::TempDataFolder dir_;
   qf::test::AssetFolder assets_;
-  std::string savedDataPath_;
   bool savedHeadless_ = false;
   qf::World world;
   qf::GameObject* dispatcherObject = nullptr;

@@ -46,8 +46,6 @@ class UnityAdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qf::Log::SetEcho(false);
-    savedDataPath_ = qf::Application::persistentDataPath();
-    qf::Application::SetPersistentDataPath(dir_.path().string());
     qf::Prefs::Open("");
     Sandbox::Reset();
     AdConstants::ResetForLaunch();
@@ -65,7 +63,6 @@ class UnityAdapterTest : public ::testing::Test {
     AdController::ResetForLaunch();
     AdConstants::ResetForLaunch();
     Sandbox::Reset();
-    qf::Application::SetPersistentDataPath(savedDataPath_);
   }
 
   void UseProfile(const std::string& json) {
@@ -96,8 +93,7 @@ class UnityAdapterTest : public ::testing::Test {
   }
   static qf::Json FullScreen() { return Sandbox::Showing()["fullScreen"]; }
 
-  qf::test::TempDir dir_;
-  std::string savedDataPath_;
+  qf::test::TempDataFolder dir_;
   qf::World world;
   qf::GameObject* object = nullptr;
   UnityAdListener* unity = nullptr;

@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "engine/platform/application.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -15,6 +17,12 @@ TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }
+
+TempDataFolder::TempDataFolder() : previous_(Application::persistentDataPath()) {
+  Application::SetPersistentDataPath(dir_.path().string());
+}
+
+TempDataFolder::~TempDataFolder() { Application::SetPersistentDataPath(previous_); }
 
 std::string SourceDir() { return QF_SOURCE_DIR; }
 std::string GameBinary() { return QF_GAME_BINARY; }

@@ -19,6 +19,21 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Points the game's data folder at a fresh temporary folder for the life of a test fixture and
+// puts the previous folder back afterwards.
+class TempDataFolder {
+ public:
+  TempDataFolder();
+  ~TempDataFolder();
+  const TempDir& dir() const { return dir_; }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+  const std::filesystem::path& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+  std::string previous_;
+};
+
 std::string SourceDir();  // the repository's root
 std::string GameBinary();  // path of the built `quorbek`
 
