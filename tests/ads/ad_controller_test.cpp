@@ -28,6 +28,7 @@
 #include "sdk/admob/admob.h"
 #include "sdk/sandbox/sandbox.h"
 #include "sdk/unityads/unityads.h"
+#include "sdk/sandbox_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -119,11 +120,7 @@ class AdControllerTest : public ::testing::Test {
     qf::Application::SetHeadless(savedHeadless_);
   }
 
-  void UseProfile(const std::string& json) {
-    std::string path = dir_.file("profile.json"), error;
-    std::ofstream(path) << json;
-    ASSERT_TRUE(Sandbox::LoadProfile(path, error)) << error;
-  }
+  void UseProfile(const std::string& json) { qf::sdk::test::UseProfile(dir_.path(), json); }
   void Frame() { world.Frame(1.0 / 60); }
   // Runs the AdMob SDK's thread dry, then the frame that runs the adapter's posted handlers.
   void FlushAdmob() {

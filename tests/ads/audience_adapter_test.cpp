@@ -25,6 +25,7 @@
 #include "engine/reflect/registry.h"
 #include "sdk/audience/audience.h"
 #include "sdk/sandbox/sandbox.h"
+#include "sdk/sandbox_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -77,11 +78,7 @@ class AudienceAdapterTest : public ::testing::Test {
     Sandbox::Reset();
   }
 
-  void UseProfile(const std::string& json) {
-    std::string path = dir_.file("profile.json"), error;
-    std::ofstream(path) << json;
-    ASSERT_TRUE(Sandbox::LoadProfile(path, error)) << error;
-  }
+  void UseProfile(const std::string& json) { qf::sdk::test::UseProfile(dir_.path(), json); }
   void Frame() { world.Frame(1.0 / 60); }
   // Until the loads started so far (0.5 s each) have ended and been delivered.
   void AwaitLoads() { world.Advance(0.6); }

@@ -23,6 +23,7 @@
 #include "engine/reflect/registry.h"
 #include "sdk/sandbox/sandbox.h"
 #include "sdk/unityads/unityads.h"
+#include "sdk/sandbox_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -65,11 +66,7 @@ class UnityAdapterTest : public ::testing::Test {
     Sandbox::Reset();
   }
 
-  void UseProfile(const std::string& json) {
-    std::string path = dir_.file("profile.json"), error;
-    std::ofstream(path) << json;
-    ASSERT_TRUE(Sandbox::LoadProfile(path, error)) << error;
-  }
+  void UseProfile(const std::string& json) { qf::sdk::test::UseProfile(dir_.path(), json); }
   void Frame() { world.Frame(1.0 / 60); }
   // Calls an operation by its registered name, as the scenes and the driver do.
   void Call(const std::string& op) {

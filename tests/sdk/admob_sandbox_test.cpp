@@ -20,11 +20,7 @@ using ::testing::IsEmpty;
 
 class AdMobSandboxTest : public SandboxTest {
  protected:
-  void UseProfile(const std::string& text) {
-    std::string path = dir.file("profile.json"), error;
-    std::ofstream(path) << text;
-    ASSERT_TRUE(Sandbox::LoadProfile(path, error)) << error;
-  }
+  void UseProfile(const std::string& json) { qf::sdk::test::UseProfile(dir.path(), json); }
   // Runs the frames and lets the SDK's thread raise what came due in them.
   void Settle(double seconds) {
     Wait(seconds);

@@ -21,11 +21,7 @@ using ::testing::IsEmpty;
 
 class AudienceSandboxTest : public SandboxTest {
  protected:
-  void UseProfile(const std::string& text) {
-    std::string path = dir.file("profile.json"), error;
-    std::ofstream(path) << text;
-    ASSERT_TRUE(Sandbox::LoadProfile(path, error)) << error;
-  }
+  void UseProfile(const std::string& json) { qf::sdk::test::UseProfile(dir.path(), json); }
   void Watch(an::Ad& ad, Recorder& to) {
     ad.Register(adapter);
     ad.onLoaded = to.On("loaded");

@@ -3,6 +3,8 @@
 // ends with the test, and a recorder of events that may arrive on any thread.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,6 +15,13 @@
 #include "sdk/sandbox/sandbox.h"
 
 namespace qf::sdk::test {
+
+// Writes `json` as a profile file in `folder` and loads it into the sandbox.
+inline void UseProfile(const std::filesystem::path& folder, const std::string& json) {
+  std::string path = (folder / "profile.json").string(), error;
+  std::ofstream(path) << json;
+  ASSERT_TRUE(Sandbox::LoadProfile(path, error)) << error;
+}
 
 class SandboxTest : public ::testing::Test {
  protected:

@@ -19,11 +19,7 @@ using ::testing::IsEmpty;
 
 class UnityAdsSandboxTest : public SandboxTest {
  protected:
-  void UseProfile(const std::string& text) {
-    std::string path = dir.file("profile.json"), error;
-    std::ofstream(path) << text;
-    ASSERT_TRUE(Sandbox::LoadProfile(path, error)) << error;
-  }
+  void UseProfile(const std::string& json) { qf::sdk::test::UseProfile(dir.path(), json); }
   ua::ShowOptions Recording() {
     return {[this](ua::ShowResult result) {
       results.push_back(result);
