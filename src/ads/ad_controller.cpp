@@ -6,6 +6,8 @@
 #include "ads/facebook_ad_listener.h"
 #include "ads/unity_ad_listener.h"
 #include "analytics/analytics_manager.h"
+#include "crosspromo/ui_load_texture.h"
+#include "crosspromo/video_downloader.h"
 #include "engine/core/ref_traits.h"
 #include "engine/core/scene.h"
 #include "engine/platform/application.h"
@@ -58,6 +60,11 @@ void AdController::Awake() {
   };
   qf::Screen::SetNeverSleep(true);
   StartCoroutine(LoadSceneAfterASecond());
+}
+
+AdController* AdController::OnTaggedObject() {
+  qf::GameObject* ui = qf::GameObject::FindWithTag("UI");
+  return ui ? ui->GetComponent<AdController>() : nullptr;
 }
 
 qf::Routine AdController::LoadSceneAfterASecond() {
@@ -143,9 +150,16 @@ void AdController::ShowAd(int value) {
       break;
     case AdCode::kNoAds: Report(std::string("NO-ADS-") + (A::isInternetConnected ? "True" : "False")); break;
     case AdCode::kHouseImage:
-      // The image house ad joins here once its widget exists in the game.
+      if (UILoadTexture::instance && UILoadTexture::instance->isAdLoaded) {
+        UILoadTexture::instance->showCrossPromoStaticAd();  // clears showAd when it shows
+        Report("CP-INTERSTITIAL");
+      }
       break;
     case AdCode::kHouseVideo:
+      if (VideoDownloader::instance && VideoDownloader::instance->isAdLoaded) {
+        VideoDownloader::instance->playVideo();
+        Report("CP-VIDEO");
+      }
       A::showAd = false;  // always ends the walk, ready or not
       break;
     default: break;

@@ -24,6 +24,9 @@ class GameObject;
 class AdController : public qf::Component {
  public:
   static inline AdController* instance = nullptr;  // set at creation, never cleared
+  // The dispatcher on the object tagged "UI", looked up now; null while there is none (a scene
+  // run without the boot scene).
+  static AdController* OnTaggedObject();
 
   bool interstitialAdLoaded = false, videoAdLoaded = false, rewardedAdLoaded = false;  // unused
   // When the app last came back from a pause, on the monotonic clock (unscaled game time), so

@@ -17,15 +17,19 @@ using qf::Log;
 namespace {
 
 // The menus and the HUD are reached by their registered names, as the scene wires them, so the
-// ad framework does not depend on their code.
-qf::Component* FindActive(std::string_view typeName) {
+// ad framework does not depend on their code. `activeOnly` false also finds a component whose
+// object is hidden: the main menu's controller sits on its panel, hidden while the player is on
+// the garage or the level selection, and its pop-ups are reached all the same.
+qf::Component* FindOfType(std::string_view typeName, bool activeOnly) {
   const qf::TypeInfo* type = qf::Registry::Get().Find(typeName);
   if (!type) return nullptr;
   for (auto& object : qf::World::Current().objects())
-    if (object->activeInHierarchy() && !object->destroyed())
+    if ((object->activeInHierarchy() || !activeOnly) && !object->destroyed())
       if (qf::Component* c = object->GetComponent(*type)) return c;
   return nullptr;
 }
+
+qf::Component* FindActive(std::string_view typeName) { return FindOfType(typeName, true); }
 
 void Call(qf::Component* component, std::string_view op) {
   if (!component) return;
@@ -65,12 +69,12 @@ void PluginCallBackManager::GaveReward() {
     Call(menu, "Reset");
     SetFieldObjectActive(menu, "congratsPopup", true);
   } else if (kind == "RefillHealth") {
-    Call(FindActive("GamePlayUIController"), "RefillHealth");
+    Call(FindActive("PlayerHealthHud"), "RefillHealth");
     qf::Time::setTimeScale(1);
   } else if (kind == "UnlockNextLevel") {
     Prefs::SetInt(PrefKeys::LevelManager, Prefs::GetInt(PrefKeys::LevelManager) + 1);
     Call(FindActive("LevelSelectionUIController"), "UnlockedLevels");
-    SetFieldObjectActive(FindActive("MainMenuUIController"), "unlockNextLevelPanel", false);
+    SetFieldObjectActive(FindOfType("MainMenuUIController", false), "unlockNextLevelPanel", false);
   }
   if (AdConstants::sawRewardedAd) AdConstants::sawRewardedAd = false;
 }
@@ -138,8 +142,7 @@ void CustomBannerScript::OnEnable() {
 
 void CustomBannerScript::OnDisable() {
   if (!UI || !UI->activeInHierarchy()) return;
-  if (qf::GameObject* ui = qf::GameObject::FindWithTag("UI"))
-    if (auto* controller = ui->GetComponent<AdController>()) controller->hideNativeBannerAd();
+  if (AdController* controller = AdController::OnTaggedObject()) controller->hideNativeBannerAd();
 }
 
 void NoVideoAlertDialogManager::okButtonClicked() { qf::Destroy(gameObject()->root()); }

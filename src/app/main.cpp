@@ -1,9 +1,37 @@
 #include <iostream>
+#include <memory>
 
+#include "app/autoplay.h"
 #include "app/driver.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "engine/platform/log.h"
+#include "engine/render/scene_pass.h"
+#include "engine/render/window.h"
+
+namespace {
+
+// The window when the run wants one and a display can be had. A run that asked for it with
+// --window fails without one; otherwise the game says so once and goes on headless.
+bool OpenWindow(qf::Options& options, std::unique_ptr<qf::render::Window>& window) {
+  if (!options.window && options.headless) return true;
+  qf::render::Window::Settings settings;
+  settings.width = options.windowWidth;
+  settings.height = options.windowHeight;
+  settings.vsync = !options.driver && options.script.empty();
+  std::string error;
+  window = qf::render::Window::Open(settings, error);
+  if (window) return true;
+  if (options.window) {
+    std::cerr << "quorbek: --window: " << error << "\n";
+    return false;
+  }
+  qf::Log::Info("No window, running headless: " + error);
+  options.headless = true;
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -13,8 +41,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Driven sessions answer on stdout; the log stays readable through the driver's `log`.
-  if (options->driver || !options->script.empty()) qf::Log::SetEcho(false);
+  if (options->driver || !options->script.empty() || options->autoplay) qf::Log::SetEcho(false);
+  // Opened before the program starts, so the first scene already lays out on the window's size.
+  std::unique_ptr<qf::render::Window> window;
+  if (!OpenWindow(*options, window)) return 1;
+  // The arena under the UI; declared after the window so it goes while the GL context lives.
+  std::unique_ptr<qf::render::ScenePassRenderer> arena;
+  if (window) {
+    arena = qf::render::ScenePassRenderer::Create(error);
+    if (arena) window->SetScenePass([&arena](qf::Vec2 viewport) { arena->Draw(viewport); });
+    else qf::Log::Error("3D view: " + error);
+  }
   qf::Program program(*options);
+  program.AttachWindow(window.get());
   if (!program.Start()) {
     // The log may be silenced for a driven session; a failed start is always told.
     for (auto& line : qf::Log::Lines())
@@ -28,8 +67,10 @@ int main(int argc, char** argv) {
   } else if (!options->script.empty()) {
     qf::Driver driver(program);
     status = driver.RunScript(options->script, std::cout);
+  } else if (options->autoplay) {
+    status = qf::Autoplay(program, options->autoplayLevels, std::cout).Run();
   } else {
-    status = qf::RunHeadless(program);
+    status = qf::Run(program);
   }
   program.Shutdown();
   return status;

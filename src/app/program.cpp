@@ -12,6 +12,7 @@
 #include "engine/platform/installed_packages.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/window.h"
 #include "engine/time/random.h"
 #include "sdk/sandbox/sandbox.h"
 
@@ -68,9 +69,13 @@ bool Program::Start() {
 }
 
 void Program::Frame(double delta) {
+  if (window_) window_->BeginFrame();
   world_->Frame(delta);
+  if (window_) window_->EndFrame();
   // The headless game follows the wall clock; driven runs go as fast as they can unless asked.
-  bool paced = options_.realtime || (!options_.driver && options_.script.empty());
+  // Headless autoplay races too; in the window it is a demo at the wall clock's pace.
+  bool racing = options_.driver || !options_.script.empty() || (options_.autoplay && !window_);
+  bool paced = options_.realtime || !racing;
   if (paced) {
     nextWallTime_ += delta;
     double ahead = nextWallTime_ - WallSeconds();
@@ -88,10 +93,11 @@ void Program::Shutdown() {
   Prefs::Close();
 }
 
-int RunHeadless(Program& program) {
+int Run(Program& program) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  Log::Info("Quorbek Fight " + Application::version() + " running headless in scene '" +
+  std::string where = program.window() ? " running in a window" : " running headless";
+  Log::Info("Quorbek Fight " + Application::version() + where + " in scene '" +
             program.world().scenes.activeSceneName() + "' (Ctrl+C to stop)");
   int64_t frames = 0;
   while (!Application::quitRequested() && !signalled) {

@@ -5,6 +5,10 @@
 #include "app/options.h"
 #include "engine/core/world.h"
 
+namespace qf::render {
+class Window;
+}
+
 namespace qf {
 
 class Program {
@@ -15,12 +19,16 @@ class Program {
   // Prepares the data folder, the preference store and the world, and loads the first scene.
   // False when the first scene cannot be loaded.
   bool Start();
-  // One frame of `delta` seconds; with --realtime, sleeps so frames follow the wall clock.
+  // One frame of `delta` seconds, drawn in the window when there is one; with --realtime (and
+  // in an undriven run), sleeps so frames follow the wall clock.
   void Frame(double delta);
   // Sends the quit notification and saves the preferences.
   void Shutdown();
 
   World& world() { return *world_; }
+  // The window frames are drawn in; null headless. The window outlives the program.
+  void AttachWindow(render::Window* window) { window_ = window; }
+  render::Window* window() const { return window_; }
   const Options& options() const { return options_; }
 
   static constexpr double kFrameDelta = 1.0 / 60.0;
@@ -28,11 +36,13 @@ class Program {
  private:
   Options options_;
   std::unique_ptr<World> world_;
+  render::Window* window_ = nullptr;
   bool shutDown_ = false;
   double nextWallTime_ = 0;
 };
 
-// The headless game: runs frames until the game quits, a signal arrives or --frames is spent.
-int RunHeadless(Program& program);
+// The game on its own (headless or in the window): runs frames until the game quits (closing
+// the window quits it), a signal arrives or --frames is spent.
+int Run(Program& program);
 
 }  // namespace qf

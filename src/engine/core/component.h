@@ -9,6 +9,8 @@
 
 namespace qf {
 
+class Collider;
+struct Collision;
 class GameObject;
 class Transform;
 struct TypeInfo;
@@ -41,6 +43,17 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
+
+  // Contacts of this object's colliders, delivered to the live components of both objects at
+  // each physics step: Enter at the first step of a contact, Stay at each later one, Exit once it
+  // ends (also when a collider is disabled or destroyed while touching). `Collision` describes
+  // the other side; a trigger hook receives the other object's collider.
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnCollisionStay(const Collision& /*collision*/) {}
+  virtual void OnCollisionExit(const Collision& /*collision*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
 
   // Delayed calls of this component's registered operations, on scaled game time.
   void Invoke(std::string_view op, float delay);

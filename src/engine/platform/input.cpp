@@ -22,6 +22,7 @@ std::unordered_map<std::string, KeyState>& Keys() {
 }
 
 Vec2 stick{0.0f};
+Vec2 mouse{-1.0f};
 
 bool KnownKey(const std::string& name) {
   static const char* kNamed[] = {"escape", "return", "keypad enter", "backspace", "tab", "space", "delete",
@@ -84,9 +85,13 @@ bool SetKey(std::string_view name, bool down) {
 Vec2 axis() { return stick; }
 void SetAxis(Vec2 value) { stick = glm::clamp(value, Vec2(-1.0f), Vec2(1.0f)); }
 
+Vec2 mousePosition() { return mouse; }
+void SetMousePosition(Vec2 pixels) { mouse = pixels; }
+
 void Reset() {
   Keys().clear();
   stick = Vec2(0.0f);
+  mouse = Vec2(-1.0f);
 }
 
 }  // namespace qf::Input

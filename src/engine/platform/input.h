@@ -22,7 +22,20 @@ bool SetKey(std::string_view name, bool down);
 Vec2 axis();
 void SetAxis(Vec2 value);  // clamped to -1..1
 
-// Releases every key without edges and centres the joystick (a new run, a test).
+// The mouse pointer in screen pixels, x to the right and y up from the bottom-left corner, as the
+// window last saw it; off screen (negative) until the mouse moves in.
+Vec2 mousePosition();
+void SetMousePosition(Vec2 pixels);
+
+// Releases every key without edges, centres the joystick and puts the mouse off screen (a new
+// run, a test).
 void Reset();
 
 }  // namespace qf::Input
+
+namespace qf::Cursor {
+
+// Whether the system's mouse cursor is drawn over the window; the window applies it every frame.
+inline bool visible = true;
+
+}  // namespace qf::Cursor

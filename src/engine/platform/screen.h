@@ -6,4 +6,8 @@ namespace qf::Screen {
 void SetNeverSleep(bool neverSleep);
 bool neverSleep();
 
+// The frame rate the game asks for; 0 until asked (the platform's own pace).
+void SetTargetFrameRate(int framesPerSecond);
+int targetFrameRate();
+
 }  // namespace qf::Screen

@@ -46,6 +46,7 @@ Rect Canvas::Fit() {
 QF_REGISTER_TYPE(Canvas) {
   type.field("referenceResolution", &Canvas::referenceResolution);
   type.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  type.field("sortingOrder", &Canvas::sortingOrder);
 }
 
 }  // namespace qf::ui

@@ -19,6 +19,9 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{800.0f, 600.0f};
   float matchWidthOrHeight = 0;  // 0 scales by the width, 1 by the height, between blends them
+  // Canvases draw in this order, lowest first; equal ones in world order. A persistent overlay
+  // (a house ad) stays above the screens of every scene loaded after it.
+  int sortingOrder = 0;
 
   Vec2 screenSize() const;   // the screen this canvas lays out on
   float scaleFactor() const; // screen pixels per canvas unit

@@ -80,11 +80,15 @@ bool Placement::Contains(Vec2 screenPoint) const {
 }
 
 std::vector<Placement> LayoutScreen() {
-  std::vector<Placement> out;
+  std::vector<Canvas*> canvases;
   for (auto& object : World::Current().objects()) {
     if (object->parent() || !object->activeInHierarchy() || object->destroyed()) continue;
-    Canvas* canvas = CanvasOf(*object);
-    if (!canvas) continue;
+    if (Canvas* canvas = CanvasOf(*object)) canvases.push_back(canvas);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<Placement> out;
+  for (Canvas* canvas : canvases) {
     out.push_back(PlaceCanvas(*canvas));
     PlaceChildren(Placement(out.back()), out);
   }

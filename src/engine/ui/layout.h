@@ -20,8 +20,9 @@ struct Placement {
   bool Contains(Vec2 screenPoint) const;  // within the rectangle, rotation and scale included
 };
 
-// Every active object of every enabled canvas, in drawing order: canvases in world order, each
-// tree depth first, a parent before its children, siblings in order. Later ones are on top.
+// Every active object of every enabled canvas, in drawing order: canvases by sorting order,
+// then in world order, each tree depth first, a parent before its children, siblings in order.
+// Later ones are on top.
 // An object without a RectTransform covers its parent's rectangle. Layout places the widgets'
 // transforms and drives sliders' fill and handle and input fields' labels.
 std::vector<Placement> LayoutScreen();

@@ -1,0 +1,281 @@
+"""Writes assets/scenes/MainMenu.json: the menu scene with every front-end screen as a panel of
+one canvas (main menu, garage, level selection, settings, the pop-ups, the loading screen).
+
+Run from anywhere: python3 scripts/scenes/main_menu.py
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # the panel modules are imported; leave no caches in the tree
+
+import garage  # noqa: E402
+import level_selection  # noqa: E402
+from widgets import (PALETTE, button, component, image, label, obj, rect, ref, show,  # noqa: E402
+                     stretch, text, wire, write_scene)
+
+ASSETS = os.path.join(HERE, "..", "..", "assets")
+SCENE = os.path.join(ASSETS, "scenes", "MainMenu.json")
+GAMEPLAY_SCENE = "Gameplay"
+DIMMER = [0, 0, 0, 0.65]
+BUTTON_CLIP = "button"      # assets/audio/button.wav
+MUSIC_CLIP = "menu_music"   # assets/audio/menu_music.ogg
+COIN_SPRITE = "coin"        # assets/textures/coin.png, drawn by scripts/make_coin_sprite.py
+
+
+def menu_call(op, arg=None):
+    return wire("MenuManager", "MenuManager", op, arg)
+
+
+def main_menu_call(op, arg=None):
+    return wire("MainMenuPanel", "MainMenuUIController", op, arg)
+
+
+def card(name, pos, size, children, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
+    """A panel-coloured box holding a few widgets."""
+    return obj(name, [rect(pos, size, anchor, anchor, pivot), image(PALETTE["panel"])], children)
+
+
+def grows():
+    """A pop-up window grows open when shown; its close buttons call `Cancel`, which shrinks it
+    and then hides the pop-up (the window's parent). It starts shrunk, so the first opening grows
+    like every later one."""
+    return component("TweenScaling", _fromSize=[0, 0, 0], _toSize=[1, 1, 1], speed=0.3, close_Speed=0.2,
+                     openEasingType="OutBack", closeEasingType="InBack")
+
+
+def close_window(window_id):
+    return wire(window_id, "TweenScaling", "Cancel")
+
+
+def window(window_id, size, children):
+    # Opaque, unlike the panel colour elsewhere: the screen behind must not ghost through.
+    opaque = PALETTE["panel"][:3] + [1]
+    content = obj("Window", [rect(size=size), image(opaque), grows()], children, id=window_id)
+    content["transform"] = {"scale": [0, 0, 0]}
+    return content
+
+
+# ---- Main menu ---------------------------------------------------------------------------------
+
+def name_entry():
+    field_text = obj("Text", [stretch(24), text("", 44, align="MiddleLeft")], id="nameInputText")
+    underline = obj("Underline", [rect((0, 0), (0, 6), (0, 0), (1, 0), (0.5, 0)),
+                                  image(PALETTE["accent"], raycast=False)])
+    field = obj("NameInput", [
+        rect((170, 0), (640, 100)),
+        image(PALETTE["panel"]),
+        component("InputField", text="", textComponent=ref("nameInputText", "Text"),
+                  onEndEdit=[main_menu_call("EnterName")]),
+    ], [field_text, underline], id="nameInput")
+    caption = label("Caption", "YOUR NAME", pos=(-340, 0), size=(360, 100), font=40,
+                    color=PALETTE["muted"], align="MiddleRight")
+    return obj("NameEntry", [rect((0, 150), (1200, 120))], [caption, field])
+
+
+def main_menu_panel():
+    player = card("PlayerCard", (50, -50), (560, 110), [
+        label("PlayerName", "You", size=(500, 100), font=48, align="MiddleLeft", id="playerName"),
+    ], anchor=(0, 1), pivot=(0, 1))
+    coins = card("CoinsCard", (-50, -50), (400, 110), [
+        obj("CoinIcon", [rect((-130, 0), (70, 70)), image(sprite=COIN_SPRITE, raycast=False)]),
+        label("TotalCoins", "0", pos=(40, 0), size=(240, 100), font=56, align="MiddleLeft",
+              id="totalCoins"),
+    ], anchor=(1, 1), pivot=(1, 1))
+    title = label("Title", "QUORBEK FIGHT", pos=(0, 300), size=(1500, 160), font=112,
+                  color=PALETTE["accent"])
+    play = button("PlayButton", "PLAY", [menu_call("MainMenuPlayButtonPressed")],
+                  pos=(0, -40), size=(600, 150), font=68)
+    row_y, row_size = -240, (400, 120)
+    settings = button("SettingsButton", "SETTINGS", [main_menu_call("Setting"), show("SettingsPanel")],
+                      pos=(-660, row_y), size=row_size, color=PALETTE["accentDark"])
+    free_coins = button("FreeCoinsButton", "FREE COINS", [main_menu_call("ShowRewrdedVideo", "FreeCoins")],
+                        pos=(-220, row_y), size=row_size, color=PALETTE["good"])
+    rate_us = button("RateUsButton", "RATE US", [main_menu_call("RateUS"), show("rateUsPopup")],
+                     pos=(220, row_y), size=row_size, color=PALETTE["accentDark"])
+    more_games = button("MoreGamesButton", "MORE GAMES", [main_menu_call("MoreGames")],
+                        pos=(660, row_y), size=row_size, color=PALETTE["accentDark"])
+    controller = component(
+        "MainMenuUIController",
+        MainMenuPanel=ref("MainMenuPanel"),
+        unlockNextLevelPanel=ref("unlockNextLevelPanel"),
+        congratsPopup=ref("congratsPopup"),
+        LevelSelectionPanel=ref("LevelSelectionPanel"),
+        totalCoins=ref("totalCoins", "Text"),
+        playerName=ref("playerName", "Text"),
+        mainInputField=ref("nameInput", "InputField"))
+    # The content slides in whenever the panel is shown.
+    slide = component("TweenPosition", speed=0.4, close_Speed=0.3, openEasingType="OutCubic",
+                      closeEasingType="InCubic", transitionInType="SlideFromLeft",
+                      transitionOutType="SlideOutToRight")
+    content = obj("Content", [stretch(), slide],
+                  [player, coins, title, name_entry(), play, settings, free_coins, rate_us, more_games])
+    return obj("MainMenuPanel", [stretch(), controller], [content], id="MainMenuPanel")
+
+
+# ---- Settings ----------------------------------------------------------------------------------
+
+def switch_row(name, caption, y, setting_op, field_ids):
+    """A caption and a pair of buttons in one place: "ON" while the switch is on, "OFF" while it
+    is off. Pressing the visible one turns the switch the other way."""
+    on_id, off_id = field_ids
+    on = button("On", "ON", [wire("SettingsPanel", "Setting", setting_op, "true")],
+                pos=(200, 0), size=(300, 110), color=PALETTE["good"], id=on_id)
+    off = button("Off", "OFF", [wire("SettingsPanel", "Setting", setting_op, "false")],
+                 pos=(200, 0), size=(300, 110), color=PALETTE["locked"], id=off_id)
+    return obj(name, [rect((0, y), (900, 120))], [
+        label("Caption", caption, pos=(-230, 0), size=(400, 110), font=48, align="MiddleLeft"),
+        on, off])
+
+
+def sensitivity_row(y):
+    slider = obj("Slider", [
+        rect((200, 0), (460, 50)),
+        component("Slider", minValue=0.1, maxValue=2, value=1, fillRect=ref("sensitivityFill"),
+                  handleRect=ref("sensitivityHandle"),
+                  onValueChanged=[wire("SettingsPanel", "Setting", "TouchSensitivity")]),
+    ], [
+        obj("Background", [stretch(), image(PALETTE["backdrop"])]),
+        obj("Fill", [rect(size=(0, 0)), image(PALETTE["accent"], raycast=False)], id="sensitivityFill"),
+        obj("Handle", [rect(size=(50, 80)), image(PALETTE["text"], raycast=False)], id="sensitivityHandle"),
+    ], id="sensitivitySlider")
+    return obj("Sensitivity", [rect((0, y), (900, 120))], [
+        label("Caption", "SENSITIVITY", pos=(-230, 0), size=(400, 110), font=48, align="MiddleLeft"),
+        slider])
+
+
+def settings_panel():
+    content = window("settingsWindow", (1100, 780), [
+        label("Title", "SETTINGS", pos=(0, 300), size=(900, 120), font=72, color=PALETTE["accent"]),
+        switch_row("Sound", "SOUND", 150, "SoundVolume", ("soundOn", "soundOff")),
+        switch_row("Music", "MUSIC", 0, "MusicVolume", ("musicOn", "musicOff")),
+        sensitivity_row(-150),
+        button("CloseButton", "DONE", [menu_call("CancelSetting"), close_window("settingsWindow")],
+               pos=(0, -300), size=(360, 110)),
+    ])
+    setting = component("Setting",
+                        soundButton=[ref("soundOn", "Button"), ref("soundOff", "Button")],
+                        musicButton=[ref("musicOn", "Button"), ref("musicOff", "Button")],
+                        sensitivitySlider=ref("sensitivitySlider", "Slider"))
+    return obj("SettingsPanel", [stretch(), image(DIMMER), setting], [content],
+               id="SettingsPanel", active=False)
+
+
+# ---- Pop-ups -----------------------------------------------------------------------------------
+
+def popup(popup_id, name, title, message, buttons):
+    """A dimmed screen that takes every touch, with a window of a title, a message and buttons
+    along its bottom."""
+    spacing = 440
+    first_x = -spacing * (len(buttons) - 1) / 2
+    placed = [button(b_name, caption, clicks, pos=(first_x + i * spacing, -170), size=(400, 110),
+                     color=color)
+              for i, (b_name, caption, clicks, color) in enumerate(buttons)]
+    content = window(popup_id + "Window", (1000, 560), [
+        label("Title", title, pos=(0, 170), size=(900, 110), font=64, color=PALETTE["accent"]),
+        label("Message", message, pos=(0, 20), size=(900, 140), font=40),
+        *placed,
+    ])
+    return obj(name, [stretch(), image(DIMMER)], [content], id=popup_id, active=False)
+
+
+def popups():
+    def closes(popup_id):
+        return close_window(popup_id + "Window")
+
+    def ok(popup_id):
+        return [("OkButton", "OK", [menu_call("ButtonSound"), closes(popup_id)], None)]
+
+    watch = wire("LevelSelectionPanel", "LevelSelectionUIController", "WatchAdToUnlockNextLevel",
+                 "UnlockNextLevel")
+    unlock = popup("unlockNextLevelPanel", "UnlockNextLevelPanel", "UNLOCK NEXT LEVEL",
+                   "Watch a video to open the next level.", [
+                       ("WatchButton", "WATCH", [watch], PALETTE["good"]),
+                       ("CloseButton", "NO THANKS", [menu_call("ButtonSound"), closes("unlockNextLevelPanel")],
+                        PALETTE["locked"]),
+                   ])
+    rate = popup("rateUsPopup", "RateUsPopup", "ENJOYING THE FIGHT?",
+                 "Tell us on the store: it helps a lot.", [
+                     ("RateNowButton", "RATE NOW", [main_menu_call("RateUsNow"), closes("rateUsPopup")],
+                      PALETTE["good"]),
+                     ("NotNowButton", "NOT NOW", [main_menu_call("RateUSNotNow"), closes("rateUsPopup")],
+                      PALETTE["locked"]),
+                 ])
+    congrats = popup("congratsPopup", "CongratsPopup", "CONGRATULATIONS!",
+                     "You got 50 free coins.", ok("congratsPopup"))
+    no_video = popup("rewardedVideoNotAvailablePanel", "RewardedVideoNotAvailablePanel", "NO VIDEO",
+                     "No video is ready right now. Please try again later.",
+                     ok("rewardedVideoNotAvailablePanel"))
+    # Later pop-ups draw on top: the no-video notice can open over the unlock offer.
+    return [unlock, rate, congrats, no_video]
+
+
+# ---- Loading screen ----------------------------------------------------------------------------
+
+def loading_screen():
+    bar = obj("LoadingBar", [
+        rect((0, -60), (1100, 60)),
+        component("Slider", value=0, interactable=False, fillRect=ref("loadingFill")),
+    ], [
+        obj("Background", [stretch(), image(PALETTE["panel"], raycast=False)]),
+        obj("Fill", [rect(size=(0, 0)), image(PALETTE["accent"], raycast=False)], id="loadingFill"),
+    ], id="loadingBar")
+    loader = component("SceneLoader", loadingBar=ref("loadingBar", "Slider"), scene=GAMEPLAY_SCENE,
+                       loadingText=ref("loadingText", "Text"))
+    return obj("Loading", [stretch(), image(PALETTE["backdrop"]), loader], [
+        label("Title", "GET READY", pos=(0, 160), size=(1200, 140), font=96, color=PALETTE["accent"]),
+        bar,
+        label("LoadingText", "Loading Progress: 0%", pos=(0, -170), size=(1100, 90), font=48,
+              id="loadingText"),
+    ], id="loading", active=False)
+
+
+# ---- The scene ---------------------------------------------------------------------------------
+
+def canvas():
+    return obj("Canvas", [
+        component("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+        component("RectTransform"),
+    ], [
+        obj("Backdrop", [stretch(), image(PALETTE["backdrop"], raycast=False)]),
+        main_menu_panel(),
+        garage.panel(),
+        level_selection.panel(),
+        settings_panel(),
+        *popups(),
+        loading_screen(),
+    ], id="Canvas")
+
+
+def menu_manager():
+    manager = component(
+        "MenuManager",
+        MainMenuPanel=ref("MainMenuPanel"),
+        LevelSelectionPanel=ref("LevelSelectionPanel"),
+        VehicleSelectionPanel=ref("VehicleSelectionPanel"),
+        loading=ref("loading"),
+        camera3D=ref("camera3D"),
+        camera2D=ref("camera2D"),
+        rewardedVideoNotAvailablePanel=ref("rewardedVideoNotAvailablePanel"))
+    sounds = component("SoundManager", buttonSound=BUTTON_CLIP, bgMusic=ref("backgroundMusic"))
+    return obj("MenuManager", [manager, component("AudioSource"), sounds], id="MenuManager")
+
+
+def scene():
+    return [
+        # First, so the first-run values are in place before any panel reads them.
+        obj("Constants", [component("Constants")], id="constants"),
+        menu_manager(),
+        obj("Camera3D", [], id="camera3D"),
+        obj("Camera2D", [], id="camera2D"),
+        # A looping source that plays while its object is active; the sound manager shows it at
+        # its start when the music is on, so a first run (music off) never starts it.
+        obj("BackgroundMusic", [component("AudioSource", clip=MUSIC_CLIP, loop=True, playOnAwake=True)],
+            id="backgroundMusic", active=False),
+        canvas(),
+    ]
+
+
+if __name__ == "__main__":
+    write_scene(SCENE, scene())

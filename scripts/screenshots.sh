@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Screenshots of the menu screens in a window under Xvfb, at 1280x720 and 1920x1080, into
+# docs/screenshots/SCREEN-WIDTHxHEIGHT.png. Each screen is a short driver walk from a fresh
+# start; a walk that fails (a screen not there yet) is reported and skipped.
+# Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-${QF_BUILD_DIR:-build}}"
+game="$build/quorbek"
+out=docs/screenshots
+[ -x "$game" ] || { echo "no $game: build first (scripts/build.sh)" >&2; exit 1; }
+command -v xvfb-run > /dev/null || { echo "xvfb-run is needed (apt-get install xvfb)" >&2; exit 1; }
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A player part-way through: levels 1 to 6 open, the first five with stars (TotalStarsN is level
+# N+1's best), the sixth still without.
+earned_stars="prefs set LevelManager 5;prefs set TotalStars0 3;prefs set TotalStars1 2;prefs set TotalStars2 3;prefs set TotalStars3 1;prefs set TotalStars4 2"
+
+# name|driver commands before the picture, separated by ';'
+walks=(
+  "main-menu|wait 2"
+  "garage|wait 2;click Canvas/MainMenuPanel/Content/PlayButton;wait 2"
+  "level-selection|wait 2;click Canvas/MainMenuPanel/Content/PlayButton;wait 2;click Canvas/VehicleSelectionPanel/PlayButton;wait 2"
+  "level-selection-stars|$earned_stars;wait 2;click Canvas/MainMenuPanel/Content/PlayButton;wait 2;click Canvas/VehicleSelectionPanel/PlayButton;wait 2"
+  "settings|wait 2;click Canvas/MainMenuPanel/Content/SettingsButton;wait 2"
+  # one frame after the click: by the second the gameplay scene has replaced the loading screen
+  "loading|wait 2;click Canvas/MainMenuPanel/Content/PlayButton;wait 2;click Canvas/VehicleSelectionPanel/PlayButton;wait 2;click Canvas/LevelSelectionPanel/Levels/Level1;frames 1"
+)
+
+status=0
+for size in 1280x720 1920x1080; do
+  width=${size%x*}
+  height=${size#*x}
+  for walk in "${walks[@]}"; do
+    name=${walk%%|*}
+    file="$out/$name-$size.png"
+    script="$work/$name.qfs"
+    tr ';' '\n' <<< "${walk#*|}" > "$script"
+    echo "screenshot $PWD/$file" >> "$script"
+    if xvfb-run -a -s "-screen 0 ${width}x${height}x24" \
+        "$game" --window --window-size "$size" --script "$script" --scene MainMenu --local-config --assets assets \
+        --data-dir "$work/data" --fresh-data > "$work/$name.log" 2>&1; then
+      echo "wrote $file"
+    else
+      echo "skipped $name at $size:" >&2
+      grep -m1 '"ok":false' "$work/$name.log" >&2 || tail -n 3 "$work/$name.log" >&2
+      status=1
+    fi
+  done
+done
+exit $status

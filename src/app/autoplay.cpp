@@ -1,0 +1,310 @@
+#include "app/autoplay.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "app/program.h"
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "engine/platform/input.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/camera.h"
+#include "engine/time/random.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/pointer.h"
+#include "game/constants.h"
+#include "game/gameplay_manager.h"
+#include "game/level_manager.h"
+#include "game/pref_keys.h"
+#include "game/scene_names.h"
+#include "packages/enemyai/enemy_ai.h"
+#include "sdk/sandbox/sandbox.h"
+
+namespace qf {
+namespace {
+
+// The controls and panels the bot works, by path from the canvas.
+constexpr const char* kSkip = "Canvas/SkipButton";
+constexpr const char* kObjectiveOk = "Canvas/ObjectivePanel/OkButton";
+constexpr const char* kPunch = "Canvas/MobileControls/PunchButton";
+constexpr const char* kKick = "Canvas/MobileControls/KickButton";
+constexpr const char* kCombo[2] = {"Canvas/MobileControls/Combo1Button", "Canvas/MobileControls/Combo2Button"};
+constexpr const char* kBlock = "Canvas/MobileControls/BlockButton";
+constexpr const char* kSwing = "Canvas/MobileControls/WeaponButton";
+constexpr const char* kCompleted = "Canvas/CompletedPanel";
+constexpr const char* kNext = "Canvas/CompletedPanel/Body/NextButton";
+constexpr const char* kFailed = "Canvas/FailedPanel";
+constexpr const char* kRetry = "Canvas/FailedPanel/Body/RestartButton";
+constexpr const char* kRefill = "Canvas/HealthRefillPanel";
+constexpr const char* kRefillCoins = "Canvas/HealthRefillPanel/Body/CoinsButton";
+constexpr const char* kRefillVideo = "Canvas/HealthRefillPanel/Body/VideoButton";
+constexpr const char* kRefillDecline = "Canvas/HealthRefillPanel/Body/NoThanksButton";
+constexpr const char* kNoVideo = "Canvas/NoVideoPanel";
+constexpr const char* kNoVideoOk = "Canvas/NoVideoPanel/Body/OkButton";
+
+constexpr float kStrikeDistance = 1.15f;  // centre to centre: an enemy in reach of a punch
+constexpr double kStrikeGap = 1.0;  // seconds between two moves: a human pace, open to counters
+
+GameObject* Shown(const char* path) {
+  GameObject* object = GameObject::Find(path);
+  return object && object->activeInHierarchy() ? object : nullptr;
+}
+
+// A click where a finger would touch the control: the touch rules decide who gets it.
+bool Click(const char* path) {
+  GameObject* object = Shown(path);
+  return object && ui::Pointer::ClickObject(object).widget;
+}
+
+std::optional<Vec2> Centre(const char* path) {
+  GameObject* object = Shown(path);
+  auto placed = object ? ui::Place(*object) : std::nullopt;
+  if (!placed) return std::nullopt;
+  return placed->ToScreen(placed->rect.center());
+}
+
+// Whether a control takes touches now (the fight's lock-outs make button images untouchable).
+bool Touchable(const char* path) {
+  auto centre = Centre(path);
+  if (!centre) return false;
+  ui::Selectable* widget = ui::Pointer::HitTest(*centre).widget;
+  return widget && widget->IsInteractable() && widget->gameObject() == GameObject::Find(path);
+}
+
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+bool Alive(const GameObject& enemy) {
+  auto* ai = enemy.GetComponent<EnemyAI>();
+  return enemy.CompareTag("Respawn") && ai && ai->state != EnemyAI::State::Dead;
+}
+
+bool Attacking(const GameObject& enemy) {
+  auto* animator = enemy.GetComponent<Animator>();
+  if (!animator) return false;
+  AnimatorStateInfo state = animator->GetCurrentState();
+  return (state.IsName("Attack1") || state.IsName("Attack2")) && state.phase() < 0.3f;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(Program& program, int levels, std::ostream& out)
+    : program_(program), levels_(levels), out_(out) {}
+
+int Autoplay::Run() {
+  while (!done_ && !Application::quitRequested()) Step();
+  int completed = 0;
+  for (const LevelResult& r : results_) completed += r.outcome == "completed";
+  out_ << "autoplay: " << completed << " of " << results_.size() << " level runs completed\n";
+  return 0;
+}
+
+double Autoplay::Now() const { return World::Current().clock.unscaledTime(); }
+
+void Autoplay::Step() {
+  program_.Frame(Program::kFrameDelta);
+  if (Now() < nextAction_ || done_) return;
+  if (sdk::Sandbox::Showing()["fullScreen"].is_object()) {  // watch every full-screen ad to its end
+    sdk::Sandbox::Act(sdk::UserAction::Finish);
+    nextAction_ = Now() + 0.5;
+    return;
+  }
+  bool inGameplay = World::Current().scenes.activeSceneName() == SceneNames::kGameplay;
+  if (!inGameplay && phase_ != Phase::Menus) {
+    phase_ = Phase::Menus;
+    menuStep_ = 0;
+  }
+  switch (phase_) {
+    case Phase::Menus: Menus(); break;
+    case Phase::LevelStart: LevelStart(); break;
+    case Phase::Fight: Fight(); break;
+    case Phase::LevelEnd: LevelEnd(); break;
+  }
+}
+
+void Autoplay::Menus() {
+  const std::string& scene = World::Current().scenes.activeSceneName();
+  if (scene == SceneNames::kGameplay) {
+    BeginLevel();
+    return;
+  }
+  if (scene != SceneNames::kMainMenu) return;  // the boot scene moves on by itself
+  // Main menu, garage (the fighter on show), level selection: the highest open level.
+  int open = std::min(Prefs::GetInt(PrefKeys::LevelManager, PrefKeys::kFirstLevelManager), 11);
+  std::string level = "Canvas/LevelSelectionPanel/Levels/Level" + std::to_string(open + 1);
+  const char* steps[] = {"Canvas/MainMenuPanel/Content/PlayButton", "Canvas/VehicleSelectionPanel/PlayButton",
+                         level.c_str()};
+  if (menuStep_ < 3 && Click(steps[menuStep_])) ++menuStep_;
+  nextAction_ = Now() + 1.0;  // a player's pace, and panels animate in
+}
+
+void Autoplay::BeginLevel() {
+  phase_ = Phase::LevelStart;
+  phaseSince_ = Now();
+  levelStartedAt_ = World::Current().clock.time();
+  coinsAtStart_ = Prefs::GetInt(PrefKeys::TotalCoins);
+  enemiesAtStart_ = -1;  // counted once the level is set up
+  blocking_ = false;
+  strikes_ = 0;
+  nextAction_ = Now() + 1.0;
+}
+
+void Autoplay::LevelStart() {
+  if (Click(kSkip) || Click(kObjectiveOk)) {
+    nextAction_ = Now() + 0.3;
+    return;
+  }
+  if (Shown("Canvas/MobileControls")) {
+    enemiesAtStart_ = EnemiesAlive();
+    lastProgressAt_ = Now();
+    phase_ = Phase::Fight;
+  }
+}
+
+bool Autoplay::HandleInterruptions() {
+  if (Shown(kNoVideo)) return Click(kNoVideoOk) && Click(kRefillDecline);
+  if (Shown(kRefill)) {
+    bool coins = Prefs::GetInt(PrefKeys::TotalCoins) >= 50;
+    if (!Click(coins ? kRefillCoins : kRefillVideo)) Click(kRefillDecline);
+    nextAction_ = Now() + 0.5;
+    return true;
+  }
+  return false;
+}
+
+void Autoplay::Fight() {
+  if (Shown(kCompleted)) return FinishLevel("completed");
+  if (Shown(kFailed)) return FinishLevel("failed");
+  if (World::Current().clock.time() - levelStartedAt_ > kLevelTimeLimit) return FinishLevel("timed out");
+  if (HandleInterruptions()) return;
+  GameObject* fighter = GamePlayManager::Fighter();
+  if (!fighter || World::Current().clock.timeScale() == 0) return;
+  if (blocking_ && Now() >= blockUntil_) Block(false);
+
+  Vec3 at = fighter->transform.position();
+  GameObject* arrow = GamePlayManager::instance ? GamePlayManager::instance->pointingArrows.at(Constants::selectedPlayer).get() : nullptr;
+  bool exitOpen = arrow && arrow->activeInHierarchy();
+  GameObject* goal = nullptr;
+  if (exitOpen && Level::instance && Level::instance->fence) goal = Level::instance->fence.get();
+  else goal = NearestEnemy(at);
+  if (!goal) return;
+  Vec3 target = goal->transform.position();
+  float distance = glm::length(Flat(target - at));
+  if (goal != lastGoal_ || distance < bestDistance_ - 0.3f) {
+    lastGoal_ = goal;
+    bestDistance_ = distance;
+    lastProgressAt_ = Now();
+  }
+  if (Now() - lastProgressAt_ > 2.5 && distance > 1.6f) {  // stuck behind something: step aside
+    sidestepUntil_ = Now() + 0.9;
+    sidestepSign_ = Random::Range(0, 2) == 0 ? -1.0f : 1.0f;
+    lastProgressAt_ = Now();
+  }
+  if (exitOpen || distance > kStrikeDistance) {
+    if (blocking_) Block(false);
+    Move(*fighter, target, 1.0f);
+    return;
+  }
+  Move(*fighter, target, 0.0f);
+  Attack(*fighter, *goal);
+}
+
+void Autoplay::Move(GameObject& fighter, Vec3 towards, float deflection) {
+  Vec3 way = Flat(towards - fighter.transform.position());
+  if (glm::length(way) < 1e-3f || deflection == 0) {
+    Input::SetAxis(Vec2(0.0f));
+    return;
+  }
+  way = glm::normalize(way);
+  if (Now() < sidestepUntil_) way = glm::normalize(way * 0.3f + Vec3(way.z, 0, -way.x) * sidestepSign_);
+  // The stick is read relative to where the camera looks.
+  Camera* camera = Camera::main();
+  Vec3 forward = camera ? Flat(camera->gameObject()->transform.forward()) : Vec3(0, 0, 1);
+  if (glm::length(forward) < 1e-3f) forward = {0, 0, 1};
+  forward = glm::normalize(forward);
+  Vec3 right(forward.z, 0, -forward.x);
+  Input::SetAxis(Vec2(glm::dot(way, right), glm::dot(way, forward)) * deflection);
+}
+
+void Autoplay::Attack(GameObject& fighter, GameObject& enemy) {
+  (void)fighter;
+  if (!blocking_ && Attacking(enemy) && Random::Range(0, 100) < 30) {
+    Block(true);
+    return;
+  }
+  if (blocking_) return;
+  const char* move = strikes_ % 2 ? kKick : kPunch;
+  if (Touchable(kSwing)) move = kSwing;
+  else if (strikes_ % 7 == 6) move = Touchable(kCombo[0]) ? kCombo[0] : Touchable(kCombo[1]) ? kCombo[1] : move;
+  if (Click(move)) ++strikes_;
+  nextAction_ = Now() + kStrikeGap;
+}
+
+void Autoplay::Block(bool down) {
+  auto centre = Centre(kBlock);
+  if (down && centre && Touchable(kBlock)) {
+    ui::Pointer::Down(*centre);
+    blocking_ = true;
+    blockUntil_ = Now() + 0.8;
+  } else if (!down && blocking_) {
+    ui::Pointer::Up(centre.value_or(Vec2(0.0f)));
+    blocking_ = false;
+  }
+}
+
+GameObject* Autoplay::NearestEnemy(Vec3 from) const {
+  GameObject* best = nullptr;
+  float bestDistance = 1e9f;
+  for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Respawn")) {
+    if (!Alive(*enemy)) continue;
+    float d = glm::length(Flat(enemy->transform.position() - from));
+    if (d < bestDistance) best = enemy, bestDistance = d;
+  }
+  return best;
+}
+
+int Autoplay::EnemiesAlive() const {
+  int n = 0;
+  for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Respawn")) n += Alive(*enemy);
+  return n;
+}
+
+void Autoplay::FinishLevel(const std::string& outcome) {
+  if (blocking_) Block(false);
+  Input::SetAxis(Vec2(0.0f));
+  LevelResult r;
+  r.level = Constants::selectedLevel + 1;
+  r.outcome = outcome;
+  r.kills = enemiesAtStart_ - EnemiesAlive();
+  r.health = Constants::currentHealth;
+  r.coinsEarned = Prefs::GetInt(PrefKeys::TotalCoins) - coinsAtStart_;
+  r.stars = Prefs::GetInt(PrefKeys::TotalStars(Constants::selectedLevel));
+  r.gameSeconds = World::Current().clock.time() - levelStartedAt_;
+  results_.push_back(r);
+  char line[200];
+  std::snprintf(line, sizeof line, "level %d: %s, kills %d, health %.0f, coins %+d, stars %d, %.0f s\n", r.level,
+                r.outcome.c_str(), r.kills, r.health, r.coinsEarned, r.stars, r.gameSeconds);
+  out_ << line << std::flush;
+  phase_ = Phase::LevelEnd;
+  nextAction_ = Now() + 1.5;
+  if (int(results_.size()) >= levels_) done_ = true;
+}
+
+void Autoplay::LevelEnd() {
+  // Completed: on to the next level; failed or given up: the same level again.
+  if (Click(kNext) || Click(kRetry)) {
+    phase_ = Phase::Menus;  // the gameplay scene loads again
+    nextAction_ = Now() + 0.5;
+    return;
+  }
+  if (Shown(kRefill) || !Shown(kCompleted)) {
+    // A run given up still has its panels closed: restart through the pause panel.
+    Click("Canvas/HudControls/PauseButton");
+    Click("Canvas/PausePanel/Body/RestartButton");
+    nextAction_ = Now() + 0.5;
+  }
+}
+
+}  // namespace qf

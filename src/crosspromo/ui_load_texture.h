@@ -1,0 +1,59 @@
+#pragma once
+// The image house ad: a panel with a promotional picture, the promoted game's icon and title,
+// a store button and a close button. The two pictures are downloaded once into the persistent
+// data folder; from then on every start shows them from there without touching the network.
+// What to promote comes from AdConstants::crossPromoArray: picture address, package id,
+// picture file name, title, icon address, icon file name.
+#include <functional>
+#include <string>
+
+#include "ads/store_links.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/graphics.h"
+
+namespace qf {
+class GameObject;
+}
+
+class UILoadTexture : public qf::Component {
+ public:
+  // The live widget, for the dispatcher's ad code 25; reads null once its object is gone.
+  static inline qf::Ref<UILoadTexture> instance;
+
+  qf::Ref<qf::ui::RawImage> crossPromoTexture;
+  qf::Ref<qf::ui::RawImage> crossIconTexture;
+  bool internetPossiblyAvailable = false;
+  qf::Ref<qf::GameObject> crossAdWidget;
+  qf::Ref<qf::ui::Text> gameNameTitle;
+  std::string url;
+  std::string iconUrl;
+  bool showAdImmediatelyAfterLoad = true;
+  bool isPromoLoaded = false;
+  bool isIconLoaded = false;
+  bool isAdLoaded = false;
+  // Any answer from this address counts as being online.
+  std::string connectivityProbeUrl = "https://www.gstatic.com/generate_204";
+  std::string storeHost = StoreLinks::kDefaultHost;
+
+  // The pictures' names in ui::Textures, shown by the two raw images.
+  static constexpr const char* kPictureTexture = "CrossPromoPicture";
+  static constexpr const char* kIconTexture = "CrossPromoIcon";
+
+  void Awake() override;
+  void Start() override { StarterPack(); }
+
+  void StarterPack();
+  qf::Routine checkInternetFile(std::function<void(bool)> callback);
+  qf::Routine LoadandSetTexture(float sec);
+  void showCrossPromoStaticAd();
+  void openUrl();
+  void exitCrossPromotion();
+  void LoadSprite(const std::string& path) { LoadPicture(path, crossPromoTexture.get(), kPictureTexture); }
+  void LoadIcon(const std::string& path) { LoadPicture(path, crossIconTexture.get(), kIconTexture); }
+
+ private:
+  void OnProbe(bool connected);
+  void SetTitle();
+  void LoadPicture(const std::string& path, qf::ui::RawImage* widget, const char* textureName);
+};

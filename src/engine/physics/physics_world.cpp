@@ -1,0 +1,550 @@
+#include "engine/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace qf {
+
+namespace {
+
+constexpr float kGravity = -9.81f;
+// Contact points nearer than this count as touching; Bullet keeps points a little apart too.
+constexpr btScalar kTouchDistance = 0.01f;
+constexpr float kMinMass = 1e-4f;
+
+btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 Glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Quat Glm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+struct Pose {
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool operator==(const Pose&) const = default;
+};
+
+Pose PoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
+
+Vec3 LossyScale(const Transform& t) {
+  Vec3 scale = t.localScale;
+  for (const Transform* p = t.parent(); p; p = p->parent()) scale *= p->localScale;
+  return glm::abs(scale);
+}
+
+// Everything a collider's Bullet shape is made of; a change rebuilds it.
+struct ShapeKey {
+  Vec3 center{0.0f};
+  Vec3 dimensions{0.0f};
+  Vec3 scale{1.0f};
+  bool trigger = false;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+ShapeKey KeyOf(const Collider& c) {
+  return {c.center, c.dimensions(), LossyScale(c.transform()), c.isTrigger};
+}
+
+struct BodySettings {
+  float mass = 1, drag = 0, angularDrag = 0;
+  bool useGravity = true, isKinematic = false, freezeX = false, freezeY = false, freezeZ = false;
+  bool operator==(const BodySettings&) const = default;
+};
+
+BodySettings SettingsOf(const Rigidbody& rb) {
+  return {rb.mass,       rb.drag,           rb.angularDrag,     rb.useGravity,
+          rb.isKinematic, rb.freezeRotationX, rb.freezeRotationY, rb.freezeRotationZ};
+}
+
+// Drag per second as Bullet's damping, a fraction of velocity lost per second.
+btScalar Damping(float perSecond) {
+  const float step = Clock::kFixedStep;
+  float kept = std::max(0.0f, 1.0f - perSecond * step);
+  return std::clamp(1.0f - std::pow(kept, 1.0f / step), 0.0f, 1.0f);
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale) {
+  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    btVector3 half = Bt(glm::abs(box->size * scale) * 0.5f);
+    auto shape = std::make_unique<btBoxShape>(half);
+    // Bullet's margin lies inside a box; a thin box must not be thinner than it.
+    shape->setMargin(std::min(shape->getMargin(), half[half.minAxis()] * 0.5f));
+    return shape;
+  }
+  if (auto* sphere = dynamic_cast<const SphereCollider*>(&c))
+    return std::make_unique<btSphereShape>(std::abs(sphere->radius) * std::max({scale.x, scale.y, scale.z}));
+  auto& capsule = dynamic_cast<const CapsuleCollider&>(c);
+  float radius = std::abs(capsule.radius) * std::max(scale.x, scale.z);
+  float cylinder = std::max(0.0f, std::abs(capsule.height) * scale.y - 2 * radius);
+  return std::make_unique<btCapsuleShape>(radius, cylinder);
+}
+
+}  // namespace
+
+struct BodyRecord;
+
+struct ColliderRecord {
+  Collider* collider = nullptr;
+  uint32_t id = 0;
+  ShapeKey key;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // its own, unless it is a body's shape
+  BodyRecord* body = nullptr;                 // the body whose shape it is
+  const Rigidbody* attached = nullptr;        // for the pair filter only: compared, never read
+  Pose pose;                                  // of its own object, as last placed
+};
+
+struct BodyRecord {
+  Rigidbody* rigidbody = nullptr;
+  BodySettings applied;
+  std::unique_ptr<btCollisionShape> emptyShape;  // a body without a collider of its own
+  std::unique_ptr<btRigidBody> body;
+  ColliderRecord* shapeCollider = nullptr;
+  Pose pose;  // of the object, as last placed or written back
+};
+
+namespace {
+
+ColliderRecord* RecordOf(const btCollisionObject* object) {
+  return static_cast<ColliderRecord*>(object->getUserPointer());
+}
+
+// Pairs worth testing: at least one side on a rigid body, and not two parts of the same body.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* a = RecordOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+    auto* b = RecordOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return false;
+    return (a->attached || b->attached) && a->attached != b->attached;
+  }
+};
+
+struct Contact {
+  uint64_t key = 0;
+  uint32_t idA = 0, idB = 0;
+  Ref<Collider> a, b;
+  bool trigger = false;
+  bool entered = false;  // its Enter has been delivered, so it owes an Exit
+};
+
+uint64_t PairKey(uint32_t x, uint32_t y) {
+  return x < y ? (uint64_t(x) << 32 | y) : (uint64_t(y) << 32 | x);
+}
+
+enum class Phase { Enter, Stay, Exit };
+
+// Calls a hook on every live component of the collider's object. Index loop: a hook may add
+// components; they are not called in the step that added them.
+void Deliver(Collider& self, Collider& other, bool trigger, Phase phase) {
+  GameObject& object = *self.gameObject();
+  const Collision collision{&other, other.attachedRigidbody(), other.gameObject()};
+  const size_t count = object.components().size();
+  for (size_t i = 0; i < count && i < object.components().size(); ++i) {
+    Component& c = *object.components()[i];
+    if (!c.isActiveAndEnabled()) continue;
+    if (trigger) {
+      if (phase == Phase::Enter) c.OnTriggerEnter(other);
+      else if (phase == Phase::Stay) c.OnTriggerStay(other);
+      else c.OnTriggerExit(other);
+    } else {
+      if (phase == Phase::Enter) c.OnCollisionEnter(collision);
+      else if (phase == Phase::Stay) c.OnCollisionStay(collision);
+      else c.OnCollisionExit(collision);
+    }
+  }
+}
+
+void DeliverBoth(const Contact& c, Phase phase) {
+  if (!c.a || !c.b) return;
+  Deliver(*c.a, *c.b, c.trigger, phase);
+  Deliver(*c.b, *c.a, c.trigger, phase);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  PairFilter filter;  // outlives the world, which may still ask it while it goes
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  std::vector<std::unique_ptr<BodyRecord>> bodies;
+  std::vector<Ref<GameObject>> dirty;
+  std::vector<Contact> contacts;
+  // While a step delivers its events, contacts ended by a hook are kept here and their Exit
+  // delivered once the event at hand has reached both sides.
+  bool delivering = false;
+  std::vector<Contact> endedWhileDelivering;
+  uint32_t nextId = 1;
+
+  Impl() {
+    world.setGravity({0, kGravity, 0});
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.setForceUpdateAllAabbs(false);  // static colliders are updated when they move
+  }
+
+  ~Impl() {
+    for (auto& b : bodies) TakeOut(*b);
+    for (auto& c : colliders) TakeOut(*c);
+  }
+
+  // --- joining and leaving ---
+
+  void MarkDirty(GameObject& object) { dirty.emplace_back(&object); }
+
+  void MarkDirtyTree(GameObject& object) {
+    MarkDirty(object);
+    for (auto* child : object.children()) MarkDirtyTree(*child);
+  }
+
+  void TakeOut(BodyRecord& b) {
+    if (!b.body) return;
+    world.removeRigidBody(b.body.get());
+    b.body.reset();
+    b.emptyShape.reset();
+    if (b.shapeCollider) {
+      b.shapeCollider->body = nullptr;
+      b.shapeCollider->shape.reset();
+      b.shapeCollider = nullptr;
+    }
+  }
+
+  void TakeOut(ColliderRecord& c) {
+    if (c.body) TakeOut(*c.body);
+    if (c.object) world.removeCollisionObject(c.object.get());
+    c.object.reset();
+    c.shape.reset();
+  }
+
+  template <class R>
+  static void Erase(std::vector<std::unique_ptr<R>>& list, const R* record) {
+    std::erase_if(list, [&](auto& r) { return r.get() == record; });
+  }
+
+  // Ends every contact of the collider; the list is updated before any hook runs, so a hook
+  // that disables more colliders finds it consistent.
+  void EndContactsOf(Collider& collider) {
+    std::vector<Contact> ended;
+    std::erase_if(contacts, [&](Contact& c) {
+      if (c.a.get() != &collider && c.b.get() != &collider) return false;
+      if (c.entered) ended.push_back(c);
+      return true;
+    });
+    if (delivering) {
+      endedWhileDelivering.insert(endedWhileDelivering.end(), ended.begin(), ended.end());
+      return;
+    }
+    for (auto& c : ended) DeliverBoth(c, Phase::Exit);
+  }
+
+  void DeliverEndedWhileDelivering() {
+    // An Exit hook may end more contacts; they join the queue.
+    for (size_t i = 0; i < endedWhileDelivering.size(); ++i) {
+      Contact c = endedWhileDelivering[i];
+      DeliverBoth(c, Phase::Exit);
+    }
+    endedWhileDelivering.clear();
+  }
+
+  // --- building an object's Bullet objects ---
+
+  static std::vector<ColliderRecord*> LiveColliders(GameObject& object) {
+    std::vector<ColliderRecord*> out;
+    for (auto& c : object.components())
+      if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->record_)
+        out.push_back(collider->record_);
+    return out;
+  }
+
+  static BodyRecord* LiveBody(GameObject& object) {
+    for (auto& c : object.components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->record_) return rb->record_;
+    return nullptr;
+  }
+
+  static btTransform ShapeTransform(const Transform& t, const ColliderRecord* c) {
+    Quat rotation = t.rotation();
+    Vec3 offset = c ? rotation * (c->collider->center * c->key.scale) : Vec3(0.0f);
+    return btTransform(Bt(rotation), Bt(t.position() + offset));
+  }
+
+  void Rebuild(GameObject& object) {
+    auto live = LiveColliders(object);
+    BodyRecord* body = LiveBody(object);
+    if (body) TakeOut(*body);
+    for (auto* c : live) TakeOut(*c);
+    // Before anything goes in: the pair filter reads `attached` as each object is inserted.
+    for (auto* c : live) {
+      c->key = KeyOf(*c->collider);
+      c->shape = MakeShape(*c->collider, c->key.scale);
+      c->attached = c->collider->attachedRigidbody();
+    }
+    if (body) {
+      // A body's shape is its first solid collider, else its first trigger.
+      auto solid = std::find_if(live.begin(), live.end(), [](auto* c) { return !c->collider->isTrigger; });
+      ColliderRecord* shape = solid != live.end() ? *solid : (live.empty() ? nullptr : live.front());
+      BuildBody(*body, shape);
+    }
+    for (auto* c : live)
+      if (!c->body) BuildOwnObject(*c);
+  }
+
+  void BuildBody(BodyRecord& b, ColliderRecord* shapeCollider) {
+    Rigidbody& rb = *b.rigidbody;
+    b.applied = SettingsOf(rb);
+    const bool kinematic = b.applied.isKinematic;
+    btCollisionShape* shape = shapeCollider ? shapeCollider->shape.get() : nullptr;
+    if (!shape) {
+      b.emptyShape = std::make_unique<btEmptyShape>();
+      shape = b.emptyShape.get();
+    }
+    const float mass = kinematic ? 0.0f : std::max(rb.mass, kMinMass);
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic && shapeCollider) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = ShapeTransform(rb.transform(), shapeCollider);
+    info.m_linearDamping = Damping(rb.drag);
+    info.m_angularDamping = Damping(rb.angularDrag);
+    b.body = std::make_unique<btRigidBody>(info);
+    btRigidBody& body = *b.body;
+    int flags = body.getCollisionFlags();
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (shapeCollider && shapeCollider->collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    body.setCollisionFlags(flags);
+    if (!rb.useGravity) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // Sleep is off: a sleeping body would float on when the floor under it goes away.
+    body.setActivationState(DISABLE_DEACTIVATION);
+    body.setAngularFactor({rb.freezeRotationX ? 0.0f : 1.0f, rb.freezeRotationY ? 0.0f : 1.0f,
+                           rb.freezeRotationZ ? 0.0f : 1.0f});
+    if (!rb.useGravity) body.setGravity({0, 0, 0});
+    if (kinematic) rb.velocity_ = Vec3(0.0f);
+    else body.setLinearVelocity(Bt(rb.velocity_));
+    body.setUserPointer(shapeCollider);
+    if (shapeCollider) shapeCollider->body = &b;
+    b.shapeCollider = shapeCollider;
+    b.pose = PoseOf(rb.transform());
+    world.addRigidBody(&body);
+  }
+
+  void BuildOwnObject(ColliderRecord& c) {
+    const Transform& t = c.collider->transform();
+    c.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& object = *c.object;
+    object.setCollisionShape(c.shape.get());
+    object.setWorldTransform(ShapeTransform(t, &c));
+    // Moved along with a body above it, or standing still until its transform moves.
+    int flags = c.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object.setCollisionFlags(flags);
+    object.setActivationState(c.attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    object.setUserPointer(&c);
+    c.pose = PoseOf(t);
+    world.addCollisionObject(&object);
+  }
+
+  // --- the step ---
+
+  void DetectChanges() {
+    for (auto& c : colliders)
+      if (c->shape && !(KeyOf(*c->collider) == c->key)) MarkDirty(*c->collider->gameObject());
+    for (auto& b : bodies)
+      if (b->body && !(SettingsOf(*b->rigidbody) == b->applied)) MarkDirty(*b->rigidbody->gameObject());
+  }
+
+  void RebuildDirty() {
+    auto pending = std::move(dirty);
+    dirty.clear();
+    std::unordered_set<GameObject*> done;
+    for (auto& ref : pending)
+      if (GameObject* object = ref.get(); object && done.insert(object).second) Rebuild(*object);
+  }
+
+  void PushPoses() {
+    for (auto& c : colliders) {
+      if (!c->object) continue;
+      Pose now = PoseOf(c->collider->transform());
+      if (now == c->pose) continue;
+      c->object->setWorldTransform(ShapeTransform(c->collider->transform(), c.get()));
+      c->pose = now;
+      world.updateSingleAabb(c->object.get());
+    }
+    for (auto& b : bodies) {
+      if (!b->body) continue;
+      Rigidbody& rb = *b->rigidbody;
+      btRigidBody& body = *b->body;
+      Pose now = PoseOf(rb.transform());
+      if (!(now == b->pose)) {
+        // A kinematic body follows its transform; a dynamic one moved by game code jumps.
+        btTransform placed = ShapeTransform(rb.transform(), b->shapeCollider);
+        body.setWorldTransform(placed);
+        if (!b->applied.isKinematic) body.setInterpolationWorldTransform(placed);
+        b->pose = now;
+      }
+      if (!b->applied.isKinematic) {
+        if (rb.velocitySet_) body.setLinearVelocity(Bt(rb.velocity_));
+        body.applyCentralForce(Bt(rb.force_));
+        body.applyCentralImpulse(Bt(rb.impulse_));
+      }
+      rb.velocitySet_ = false;
+      rb.force_ = rb.impulse_ = Vec3(0.0f);
+    }
+  }
+
+  void PullPoses() {
+    for (auto& b : bodies) {
+      if (!b->body || b->applied.isKinematic) continue;
+      Rigidbody& rb = *b->rigidbody;
+      const btTransform& placed = b->body->getWorldTransform();
+      Quat rotation = Glm(placed.getRotation());
+      Vec3 offset = b->shapeCollider ? rotation * (b->shapeCollider->collider->center * b->shapeCollider->key.scale)
+                                     : Vec3(0.0f);
+      rb.transform().setPosition(Glm(placed.getOrigin()) - offset);
+      rb.transform().setRotation(rotation);
+      b->pose = PoseOf(rb.transform());
+      rb.velocity_ = Glm(b->body->getLinearVelocity());
+    }
+  }
+
+  struct Event {
+    Contact contact;
+    Phase phase;
+  };
+
+  std::vector<Event> CompareContacts() {
+    std::unordered_map<uint64_t, size_t> before;
+    for (size_t i = 0; i < contacts.size(); ++i) before[contacts[i].key] = i;
+    std::vector<bool> kept(contacts.size(), false);
+    std::vector<Contact> now;
+    std::vector<Event> touching;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      bool touches = false;
+      for (int p = 0; p < m->getNumContacts() && !touches; ++p)
+        touches = m->getContactPoint(p).getDistance() < kTouchDistance;
+      ColliderRecord* a = RecordOf(m->getBody0());
+      ColliderRecord* b = RecordOf(m->getBody1());
+      if (!touches || !a || !b) continue;
+      Contact c{PairKey(a->id, b->id), a->id, b->id, a->collider, b->collider,
+                a->collider->isTrigger || b->collider->isTrigger};
+      auto it = before.find(c.key);
+      bool stays = it != before.end() && contacts[it->second].trigger == c.trigger;
+      if (stays) {
+        kept[it->second] = true;
+        c.entered = contacts[it->second].entered;
+      }
+      now.push_back(c);
+      touching.push_back({c, stays ? Phase::Stay : Phase::Enter});
+    }
+    std::vector<Event> events;
+    for (size_t i = 0; i < contacts.size(); ++i)
+      if (!kept[i] && contacts[i].entered) events.push_back({contacts[i], Phase::Exit});
+    events.insert(events.end(), touching.begin(), touching.end());
+    contacts = std::move(now);
+    return events;
+  }
+
+  static bool StillAttached(const Ref<Collider>& c, uint32_t id) {
+    return c && c->record_ && c->record_->id == id;
+  }
+
+  void DeliverContacts() {
+    auto events = CompareContacts();
+    delivering = true;
+    for (auto& e : events) {
+      const Contact& c = e.contact;
+      if (e.phase == Phase::Exit) {
+        DeliverBoth(c, Phase::Exit);
+      } else if (StillAttached(c.a, c.idA) && StillAttached(c.b, c.idB)) {
+        // Not ended by a hook of an earlier event of this step.
+        if (e.phase == Phase::Enter) MarkEntered(c.key);
+        DeliverBoth(c, e.phase);
+      }
+      DeliverEndedWhileDelivering();
+    }
+    delivering = false;
+  }
+
+  void MarkEntered(uint64_t key) {
+    for (auto& c : contacts)
+      if (c.key == key) c.entered = true;
+  }
+
+  void Step() {
+    DetectChanges();
+    RebuildDirty();
+    PushPoses();
+    world.stepSimulation(Clock::kFixedStep, 0, Clock::kFixedStep);
+    PullPoses();
+    DeliverContacts();
+  }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(World& world) {
+  // The world's fixed-step system owns its physics, so both go together.
+  static std::unordered_map<const World*, std::weak_ptr<PhysicsWorld>> byWorld;
+  if (auto live = byWorld[&world].lock()) return *live;
+  std::erase_if(byWorld, [](auto& entry) { return entry.second.expired(); });
+  std::shared_ptr<PhysicsWorld> made(new PhysicsWorld());
+  byWorld[&world] = made;
+  world.AddFixedStepSystem([made] { made->Step(); });
+  return *made;
+}
+
+void PhysicsWorld::Attach(Collider& collider) {
+  auto record = std::make_unique<ColliderRecord>();
+  record->collider = &collider;
+  record->id = impl_->nextId++;
+  collider.record_ = record.get();
+  collider.world_ = this;
+  impl_->colliders.push_back(std::move(record));
+  impl_->MarkDirty(*collider.gameObject());
+}
+
+void PhysicsWorld::Detach(Collider& collider) {
+  ColliderRecord* record = collider.record_;
+  if (!record) return;
+  // A body it shaped is rebuilt at the next step, around another collider or none.
+  impl_->TakeOut(*record);
+  Impl::Erase(impl_->colliders, record);
+  collider.record_ = nullptr;
+  impl_->MarkDirty(*collider.gameObject());
+  impl_->EndContactsOf(collider);
+}
+
+void PhysicsWorld::Attach(Rigidbody& body) {
+  auto record = std::make_unique<BodyRecord>();
+  record->rigidbody = &body;
+  body.record_ = record.get();
+  body.world_ = this;
+  impl_->bodies.push_back(std::move(record));
+  impl_->MarkDirtyTree(*body.gameObject());
+}
+
+void PhysicsWorld::Detach(Rigidbody& body) {
+  BodyRecord* record = body.record_;
+  if (!record) return;
+  impl_->TakeOut(*record);
+  Impl::Erase(impl_->bodies, record);
+  body.record_ = nullptr;
+  impl_->MarkDirtyTree(*body.gameObject());
+}
+
+void PhysicsWorld::Step() { impl_->Step(); }
+
+}  // namespace qf

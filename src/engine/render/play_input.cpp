@@ -1,0 +1,97 @@
+#include "engine/render/play_input.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/platform/input.h"
+#include "engine/ui/controls.h"
+
+namespace qf::render {
+namespace {
+
+constexpr float kDeadZone = 0.18f;
+
+float StickValue(Sint16 raw) {
+  float v = float(raw) / 32767.0f;
+  return std::abs(v) < kDeadZone ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+}
+
+bool Held(std::initializer_list<const char*> keys) {
+  for (const char* key : keys)
+    if (Input::GetKey(key)) return true;
+  return false;
+}
+
+}  // namespace
+
+PlayInput::PlayInput() { SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); }
+
+PlayInput::~PlayInput() {
+  if (controller_) SDL_GameControllerClose(controller_);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+Vec2 PlayInput::KeyAxis() {
+  Vec2 axis(0.0f);
+  if (Held({"d", "right"})) axis.x += 1;
+  if (Held({"a", "left"})) axis.x -= 1;
+  if (Held({"w", "up"})) axis.y += 1;
+  if (Held({"s", "down"})) axis.y -= 1;
+  float length = glm::length(axis);
+  return length > 1 ? axis / length : axis;
+}
+
+std::string PlayInput::KeyForButton(int sdlButton) {
+  switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_A: return "j";
+    case SDL_CONTROLLER_BUTTON_B: return "k";
+    case SDL_CONTROLLER_BUTTON_X: return "u";
+    case SDL_CONTROLLER_BUTTON_Y: return "i";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "l";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "o";
+    case SDL_CONTROLLER_BUTTON_START: return "escape";
+    case SDL_CONTROLLER_BUTTON_BACK: return "escape";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "right";
+    default: return "";
+  }
+}
+
+void PlayInput::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (!controller_) controller_ = SDL_GameControllerOpen(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (controller_ && event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_))) {
+        SDL_GameControllerClose(controller_);
+        controller_ = nullptr;
+        stick_ = Vec2(0.0f);
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = StickValue(event.caxis.value);
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = -StickValue(event.caxis.value);  // SDL's y is down
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      std::string key = KeyForButton(event.cbutton.button);
+      if (key.empty()) break;
+      event.type == SDL_CONTROLLERBUTTONDOWN ? ui::Keyboard::KeyDown(key) : ui::Keyboard::KeyUp(key);
+      break;
+    }
+    default: break;
+  }
+}
+
+void PlayInput::Update() {
+  Vec2 axis = KeyAxis() + stick_;
+  bool steering = axis != Vec2(0.0f);
+  if (steering || steering_) Input::SetAxis(axis);  // clamped there
+  steering_ = steering;
+}
+
+}  // namespace qf::render

@@ -1,0 +1,41 @@
+#pragma once
+// The window's movement keys and game controllers. W A S D and the arrow keys, or a
+// controller's left stick and pad, steer the joystick axis; a controller's buttons stand for the
+// fighting keys (A punch "j", B kick "k", X and Y the combos "u" and "i", right shoulder block
+// "l", left shoulder weapon "o", Start pause "escape", Back the back key), so that each works
+// its on-screen button through that button's KeyShortcut.
+//
+// The axis is written only while a key or the stick is deflected, and once more when it comes
+// back, so a driven session's `axis` is left alone.
+#include <string>
+
+#include "engine/core/math.h"
+
+union SDL_Event;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace qf::render {
+
+class PlayInput {
+ public:
+  PlayInput();
+  ~PlayInput();
+  PlayInput(const PlayInput&) = delete;
+  PlayInput& operator=(const PlayInput&) = delete;
+
+  void Handle(const SDL_Event& event);
+  // After the frame's events: writes the axis when something steers it.
+  void Update();
+
+  // The axis the movement keys ask for: unit length at most, y up (forward).
+  static Vec2 KeyAxis();
+  // A controller button's key name, empty for buttons without one.
+  static std::string KeyForButton(int sdlButton);
+
+ private:
+  SDL_GameController* controller_ = nullptr;
+  Vec2 stick_{0.0f};
+  bool steering_ = false;
+};
+
+}  // namespace qf::render

@@ -1,0 +1,85 @@
+#include "engine/render/scene_shapes.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/scene_geometry.h"
+#include "engine/ui/graphics.h"
+
+namespace qf::render {
+namespace {
+
+// Enabled components of an active object, in the order they went live.
+template <class T>
+std::vector<T*>& Live() {
+  static std::vector<T*> items;
+  return items;
+}
+
+}  // namespace
+
+void MeshShape::OnEnable() { Live<MeshShape>().push_back(this); }
+void MeshShape::OnDisable() { std::erase(Live<MeshShape>(), this); }
+const std::vector<MeshShape*>& MeshShape::live() { return Live<MeshShape>(); }
+
+void Figure::OnEnable() { Live<Figure>().push_back(this); }
+void Figure::OnDisable() { std::erase(Live<Figure>(), this); }
+const std::vector<Figure*>& Figure::live() { return Live<Figure>(); }
+
+void WorldBar::OnEnable() { Live<WorldBar>().push_back(this); }
+void WorldBar::OnDisable() { std::erase(Live<WorldBar>(), this); }
+const std::vector<WorldBar*>& WorldBar::live() { return Live<WorldBar>(); }
+
+void FigureBone::Update() {
+  GameObject* holder = gameObject()->parent();
+  const Figure* figure = nullptr;
+  for (; holder && !figure; holder = holder->parent()) figure = holder->GetComponent<Figure>();
+  if (!figure) return;
+  std::vector<Solid> parts;
+  FigureJoints joints = AddFigure(*figure, CurrentPose(*figure), figure->gameObject()->transform.localToWorld(), parts);
+  const glm::mat4& joint = bone == Joint::RightHand  ? joints.rightHand
+                           : bone == Joint::LeftHand ? joints.leftHand
+                           : bone == Joint::RightFoot ? joints.rightFoot
+                                                      : joints.leftFoot;
+  Transform& t = gameObject()->transform;
+  t.setPosition(Vec3(joint[3]));
+  t.setRotation(glm::quat_cast(glm::mat3(glm::normalize(joint[0]), glm::normalize(joint[1]), glm::normalize(joint[2]))));
+}
+
+float WorldBar::fill() const {
+  auto* image = GetComponent<ui::Image>();
+  return image ? std::clamp(image->fillAmount, 0.0f, 1.0f) : 1.0f;
+}
+
+QF_REGISTER_TYPE(MeshShape) {
+  RegisterEnum<MeshShape::Kind>(
+      {{"Box", MeshShape::Kind::Box}, {"Sphere", MeshShape::Kind::Sphere}, {"Capsule", MeshShape::Kind::Capsule}});
+  type.field("shape", &MeshShape::shape);
+  type.field("center", &MeshShape::center);
+  type.field("size", &MeshShape::size);
+  type.field("color", &MeshShape::color);
+}
+
+QF_REGISTER_TYPE(Figure) {
+  type.field("bodyColor", &Figure::bodyColor);
+  type.field("legColor", &Figure::legColor);
+  type.field("skinColor", &Figure::skinColor);
+  type.field("height", &Figure::height);
+}
+
+QF_REGISTER_TYPE(FigureBone) {
+  RegisterEnum<FigureBone::Joint>({{"RightHand", FigureBone::Joint::RightHand},
+                                   {"LeftHand", FigureBone::Joint::LeftHand},
+                                   {"RightFoot", FigureBone::Joint::RightFoot},
+                                   {"LeftFoot", FigureBone::Joint::LeftFoot}});
+  type.field("bone", &FigureBone::bone);
+}
+
+QF_REGISTER_TYPE(WorldBar) {
+  type.field("size", &WorldBar::size);
+  type.field("fillColor", &WorldBar::fillColor);
+  type.field("backColor", &WorldBar::backColor);
+}
+
+}  // namespace qf::render

@@ -1,0 +1,235 @@
+#include "engine/render/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/gui/gui.h"
+#include "engine/platform/application.h"
+#include "engine/platform/input.h"
+#include "engine/platform/screen.h"
+#include "engine/render/imgui_painter.h"
+#include "engine/render/play_input.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/pointer.h"
+
+namespace qf::render {
+namespace {
+
+std::string KeyName(SDL_Keycode key) {
+  std::string name = SDL_GetKeyName(key);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return name;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& error) {
+  // Left to itself SDL falls back to an offscreen surface when no display answers; the game
+  // would then run "in a window" nobody sees. Only real displays are tried, unless
+  // SDL_VIDEODRIVER names a driver (offscreen included) on purpose.
+  if (!std::getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  w->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width, settings.height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the GUI is rebuilt every frame; nothing to keep
+  ImGui::StyleColorsDark();
+  ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  w->imguiReady_ = true;
+  io.Fonts->AddFontFromFileTTF(kDefaultFontPath, ImGuiPainter::kBaseFontSize);
+
+  w->renderer_ = UiRenderer::Create(kDefaultFontPath, error);
+  if (!w->renderer_) return nullptr;
+  w->painter_ = std::make_unique<ImGuiPainter>(w->renderer_->textures());
+  w->input_ = std::make_unique<PlayInput>();
+  gui::SetPainter(w->painter_.get());
+  SDL_StartTextInput();
+  w->SyncSize();
+  return w;
+}
+
+Window::~Window() {
+  gui::SetPainter(nullptr);
+  gui::SetWindowSize(Vec2(0.0f));
+  ui::SetScreenSize(Vec2(0.0f));
+  painter_.reset();
+  renderer_.reset();
+  if (imguiReady_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Vec2 Window::size() const { return size_; }
+
+void Window::SyncSize() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  size_ = Vec2(float(std::max(w, 1)), float(std::max(h, 1)));
+  ui::SetScreenSize(size_);
+  gui::SetWindowSize(size_);
+}
+
+Vec2 Window::FromWindow(float x, float y) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  Vec2 perPoint(size_.x / float(std::max(w, 1)), size_.y / float(std::max(h, 1)));
+  return {x * perPoint.x, size_.y - y * perPoint.y};
+}
+
+void Window::BeginFrame() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    Handle(event);
+    input_->Handle(event);
+  }
+  input_->Update();
+  SyncSize();
+  Input::SetMousePosition(mouse_);
+  SDL_ShowCursor(Cursor::visible ? SDL_ENABLE : SDL_DISABLE);
+  if (Screen::neverSleep()) SDL_DisableScreenSaver();
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  painter_->BeginPass(size_);
+  passOpen_ = true;
+}
+
+void Window::EndFrame() {
+  if (passOpen_) {
+    painter_->EndPass();
+    ImGui::Render();
+    passOpen_ = false;
+  }
+  Draw();
+  SDL_GL_SwapWindow(window_);
+}
+
+void Window::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: Application::Quit(); break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which != SDL_TOUCH_MOUSEID) mouse_ = FromWindow(float(event.motion.x), float(event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches come as finger events; SDL's copies of them as mouse events are left out.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      mouse_ = FromWindow(float(event.button.x), float(event.button.y));
+      event.type == SDL_MOUSEBUTTONDOWN ? PointerDown(mouse_) : PointerUp(mouse_);
+      break;
+    case SDL_FINGERDOWN:
+      if (finger_ >= 0) break;  // one pointer: later fingers are ignored
+      finger_ = int64_t(event.tfinger.fingerId);
+      PointerDown({event.tfinger.x * size_.x, (1 - event.tfinger.y) * size_.y});
+      break;
+    case SDL_FINGERUP:
+      if (int64_t(event.tfinger.fingerId) != finger_) break;
+      finger_ = -1;
+      PointerUp({event.tfinger.x * size_.x, (1 - event.tfinger.y) * size_.y});
+      break;
+    case SDL_KEYDOWN: Key(event, true); break;
+    case SDL_KEYUP: Key(event, false); break;
+    case SDL_TEXTINPUT: ui::Keyboard::Type(event.text.text); break;
+    default: break;
+  }
+}
+
+void Window::PointerDown(Vec2 point) {
+  if (painter_->pointerOverGui()) return;  // the GUI is on top
+  pointerHeld_ = true;
+  pressed_ = ui::Pointer::Down(point).widget;
+}
+
+void Window::PointerUp(Vec2 point) {
+  if (!pointerHeld_) return;
+  pointerHeld_ = false;
+  pressed_ = nullptr;
+  ui::Pointer::Up(point);
+}
+
+void Window::Key(const SDL_Event& event, bool down) {
+  if (event.key.repeat) return;  // a held key is one press
+  SDL_Keycode key = event.key.keysym.sym;
+  if (key == SDLK_F11 && down) {
+    bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  std::string name = KeyName(key);
+  down ? ui::Keyboard::KeyDown(name) : ui::Keyboard::KeyUp(name);
+}
+
+void Window::Draw() {
+  glViewport(0, 0, GLsizei(size_.x), GLsizei(size_.y));
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (scenePass_) scenePass_(size_);
+  WidgetStates states;
+  states.pressed = pressed_;
+  bool mouseInside = mouse_.x >= 0 && mouse_.y >= 0 && mouse_.x <= size_.x && mouse_.y <= size_.y;
+  if (mouseInside && !painter_->pointerOverGui()) states.hovered = ui::Pointer::HitTest(mouse_).widget;
+  renderer_->Draw(ui::LayoutScreen(), size_, states);
+  if (ImDrawData* drawData = ImGui::GetDrawData()) ImGui_ImplOpenGL3_RenderDrawData(drawData);
+}
+
+bool Window::SaveScreenshot(const std::string& path, std::string& error) {
+  Draw();
+  int w = int(size_.x), h = int(size_.y);
+  std::vector<uint8_t> pixels(size_t(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the frame is opaque
+  // GL's rows run from the bottom; the file's from the top.
+  size_t stride = size_t(w) * 4;
+  for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(pixels.begin() + top * stride, pixels.begin() + (top + 1) * stride, pixels.begin() + bottom * stride);
+  if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), int(stride))) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qf::render

@@ -1,0 +1,83 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context (through libepoxy), Dear ImGui for
+// the immediate-mode GUI. Each frame draws, in this order, the 3D pass (when one is set), the
+// active canvases of the world and the GUI on top.
+//
+// Input: the mouse and touches become the UI pointer (left button or first finger; the GUI
+// takes clicks on its own buttons), keys become platform input under SDL's lower-case names
+// (Escape is the back key), typed text goes to the focused input field, F11 toggles fullscreen
+// and closing the window quits the game. The window sets the UI's screen size to its own.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace qf::ui {
+class Selectable;
+}
+
+namespace qf::render {
+
+class ImGuiPainter;
+class PlayInput;
+class UiRenderer;
+
+// Draws the world before the UI, into a viewport of the given pixels, with the depth buffer
+// cleared; it sets up and leaves whatever GL state it needs.
+using ScenePass = std::function<void(Vec2 viewport)>;
+
+class Window {
+ public:
+  static constexpr const char* kTitle = "Quorbek Fight";
+
+  struct Settings {
+    int width = 1280, height = 720;
+    bool vsync = true;  // off for driven runs, which go as fast as they can
+  };
+
+  // Null, with `error` set, when there is no display or no OpenGL 3.3 core.
+  static std::unique_ptr<Window> Open(const Settings& settings, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Before the world's frame: takes the events since the last frame and starts the GUI pass.
+  void BeginFrame();
+  // After the world's frame: ends the GUI pass, draws and shows the frame.
+  void EndFrame();
+  // Draws the current state again and writes it to `path` as PNG.
+  bool SaveScreenshot(const std::string& path, std::string& error);
+
+  Vec2 size() const;  // drawable pixels
+  void SetScenePass(ScenePass pass) { scenePass_ = std::move(pass); }
+
+ private:
+  Window() = default;
+  void Handle(const SDL_Event& event);
+  void PointerDown(Vec2 point);
+  void PointerUp(Vec2 point);
+  void Key(const SDL_Event& event, bool down);
+  Vec2 FromWindow(float x, float y) const;  // window coordinates (y down) to UI pixels (y up)
+  void SyncSize();
+  void Draw();
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool imguiReady_ = false;
+  std::unique_ptr<UiRenderer> renderer_;
+  std::unique_ptr<ImGuiPainter> painter_;
+  std::unique_ptr<PlayInput> input_;  // movement keys and game controllers
+  ScenePass scenePass_;
+  Vec2 size_{0.0f};
+  Vec2 mouse_{-1.0f};  // UI pixels; off screen until the mouse moves in
+  bool pointerHeld_ = false;
+  const ui::Selectable* pressed_ = nullptr;
+  int64_t finger_ = -1;  // the touch that drives the pointer
+  bool passOpen_ = false;
+};
+
+}  // namespace qf::render

@@ -1,0 +1,92 @@
+#include "frontend/menu_manager.h"
+
+#include "ads/ad_constants.h"
+#include "ads/ad_controller.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref_traits.h"
+#include "engine/platform/application.h"
+#include "engine/platform/input.h"
+#include "engine/reflect/registry.h"
+#include "frontend/menu_calls.h"
+#include "game/constants.h"
+
+namespace {
+
+void SetActive(qf::Ref<qf::GameObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+}  // namespace
+
+void MenuManager::Start() {
+  instance = this;
+  if (AdConstants::shouldBannerShowInMatch != 1) return;
+  if (AdController* dispatcher = AdController::OnTaggedObject()) dispatcher->ShowBannerAd(1);
+}
+
+void MenuManager::Update() {
+  if (qf::Input::GetKey("escape")) qf::Application::Quit();
+}
+
+void MenuManager::MainMenuPlayButtonPressed() {
+  MenuCalls::PlayButtonSound();
+  SetActive(VehicleSelectionPanel, true);
+  SetActive(MainMenuPanel, false);
+  Invoke("Ad", kMainMenuAdDelay);
+}
+
+// Before the first level click of the run, that click asks for its own ad instead.
+void MenuManager::Ad() {
+  if (Constants::onBecomeActiveChecker) return;
+  MenuCalls::RequestPlacement(AdConstants::States::OnMainMenu);
+}
+
+void MenuManager::VehicleSelectionBackButtonPressed() {
+  SetActive(MainMenuPanel, true);
+  SetActive(VehicleSelectionPanel, false);
+}
+
+void MenuManager::LevelSelectionBackButtonPressed() {
+  MenuCalls::PlayButtonSound();
+  SetActive(VehicleSelectionPanel, true);
+  SetActive(LevelSelectionPanel, false);
+}
+
+// The level selection stays active beneath the loading screen.
+void MenuManager::LevelSelected() {
+  MenuCalls::PlayButtonSound();
+  SetActive(loading, true);
+}
+
+void MenuManager::NotAvailableVideo() { SetActive(rewardedVideoNotAvailablePanel, true); }
+
+void MenuManager::wait() {
+  SetActive(camera3D, true);
+  SetActive(camera2D, true);
+}
+
+void MenuManager::CancelSetting() { MenuCalls::PlayButtonSound(); }
+
+void MenuManager::ButtonSound() { MenuCalls::PlayButtonSound(); }
+
+QF_REGISTER_TYPE(MenuManager) {
+  type.field("MainMenuPanel", &MenuManager::MainMenuPanel);
+  type.field("LevelSelectionPanel", &MenuManager::LevelSelectionPanel);
+  type.field("VehicleSelectionPanel", &MenuManager::VehicleSelectionPanel);
+  type.field("loading", &MenuManager::loading);
+  type.field("camera3D", &MenuManager::camera3D);
+  type.field("camera2D", &MenuManager::camera2D);
+  type.field("rewardedVideoNotAvailablePanel", &MenuManager::rewardedVideoNotAvailablePanel);
+  type.op("MainMenuPlayButtonPressed", &MenuManager::MainMenuPlayButtonPressed);
+  type.op("Ad", &MenuManager::Ad);
+  type.op("VehicleSelectionBackButtonPressed", &MenuManager::VehicleSelectionBackButtonPressed);
+  type.op("LevelSelectionBackButtonPressed", &MenuManager::LevelSelectionBackButtonPressed);
+  type.op("VehicleSelectionPlayButtonPressed", &MenuManager::VehicleSelectionPlayButtonPressed);
+  type.op("LevelSelected", &MenuManager::LevelSelected);
+  type.op("NotAvailableVideo", &MenuManager::NotAvailableVideo);
+  type.op("wait", &MenuManager::wait);
+  type.op("CancelSetting", &MenuManager::CancelSetting);
+  type.op("ButtonSound", &MenuManager::ButtonSound);
+  type.op("MoreGames", &MenuManager::MoreGames);
+  type.op("RateUS", &MenuManager::RateUS);
+}

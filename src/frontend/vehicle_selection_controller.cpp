@@ -1,0 +1,167 @@
+#include "frontend/vehicle_selection_controller.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/prefs/prefs.h"
+#include "engine/reflect/registry.h"
+#include "frontend/menu_calls.h"
+#include "game/constants.h"
+#include "game/pref_keys.h"
+
+using qf::Prefs;
+
+namespace {
+
+// The scene fills the arrays; an index it gave no entry for reads as nothing.
+template <class T>
+T* At(const std::vector<qf::Ref<T>>& list, int index) {
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[index].get() : nullptr;
+}
+
+void SetShown(qf::GameObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+void SetShown(qf::Component* component, bool shown) {
+  if (component) component->gameObject()->SetActive(shown);
+}
+
+void SetFill(qf::ui::Image* bar, const std::vector<float>& values, int index) {
+  if (bar && index >= 0 && index < static_cast<int>(values.size())) bar->fillAmount = values[index];
+}
+
+bool IsOwned(int fighter) { return Prefs::GetInt(PrefKeys::Vehicle(fighter)) != 0; }
+
+// Fighter 0 is free: it is stored as owned before any marker or button reads the ownership,
+// so a fresh install never shows it locked.
+void OwnFirstFighter() { Prefs::SetInt(PrefKeys::Vehicle(0), 1); }
+
+}  // namespace
+
+void VehicleSelectionController::Start() {
+  ResetValues();
+  SetShown(buyBtn.get(), false);
+}
+
+void VehicleSelectionController::OnEnable() { InitializeValues(); }
+
+// Every frame, so that coins earned or spent elsewhere show while the garage is open.
+void VehicleSelectionController::Update() { ShowCoins(); }
+
+void VehicleSelectionController::ShowCoins() {
+  if (totalCoins) totalCoins->text = std::to_string(Prefs::GetInt(PrefKeys::TotalCoins));
+}
+
+void VehicleSelectionController::InitializeValues() {
+  ShowCoins();
+  if (playerName) playerName->text = Prefs::GetString(PrefKeys::PlayerName);
+}
+
+void VehicleSelectionController::ResetValues() {
+  OwnFirstFighter();
+  for (int i = 0; i < static_cast<int>(vehiclePriceImages.size()); ++i) {
+    const bool owned = IsOwned(i);
+    SetShown(At(lockImage, i), !owned);
+    SetShown(At(greenImage, i), owned);
+    SetShown(At(vehiclePriceImages, i), !owned);
+  }
+}
+
+void VehicleSelectionController::NextButton() {
+  if (count >= static_cast<int>(allVehicles.size()) - 1) return;
+  ++count;
+  SetShown(At(allVehicles, count), true);
+  SetShown(At(allVehicles, count - 1), false);
+}
+
+void VehicleSelectionController::PreviousButton() {
+  if (count <= 0) return;
+  --count;
+  SetShown(At(allVehicles, count), true);
+  SetShown(At(allVehicles, count + 1), false);
+}
+
+void VehicleSelectionController::VehicleToShow(int value) {
+  for (auto& fighter : allVehicles) SetShown(fighter.get(), false);
+  SetShown(At(allVehicles, value), true);
+  VehicleSpecs(value);
+  CheckVehicleIsLocked(value);
+  selectedVehicle = value;
+}
+
+void VehicleSelectionController::VehicleSpecs(int num) {
+  SetFill(At(vehicleSpecification, 0), speed, num);
+  SetFill(At(vehicleSpecification, 1), handling, num);
+}
+
+void VehicleSelectionController::CheckVehicleIsLocked(int num) {
+  OwnFirstFighter();
+  const bool owned = IsOwned(num);
+  SetShown(buyBtn.get(), !owned);
+  if (playButton) playButton->interactable = owned;
+  Constants::selectedPlayer = num;
+}
+
+void VehicleSelectionController::BuyButton() { Buy(selectedVehicle); }
+
+void VehicleSelectionController::Buy(int num) {
+  MenuCalls::PlayButtonSound();
+  if (num < 0 || num >= static_cast<int>(priceOfVehicles.size())) return;  // no price, not for sale
+  const int price = priceOfVehicles[num];
+  const int coins = Prefs::GetInt(PrefKeys::TotalCoins);
+  if (coins < price) {
+    SetShown(insufficientCoins.get(), true);
+    return;
+  }
+  Prefs::SetInt(PrefKeys::TotalCoins, coins - price);
+  Prefs::SetInt(PrefKeys::Vehicle(num), 1);
+  SetShown(buyBtn.get(), false);
+  SetShown(At(vehiclePriceImages, num), false);
+  SetShown(At(lockImage, num), false);
+  SetShown(At(greenImage, num), true);
+  if (playButton) playButton->interactable = true;
+  InitializeValues();
+}
+
+void VehicleSelectionController::Disable() { SetShown(insufficientCoins.get(), false); }
+
+void VehicleSelectionController::Setting() { MenuCalls::PlayButtonSound(); }
+
+// The move on to level selection is wired in the scene.
+void VehicleSelectionController::Play() { MenuCalls::PlayButtonSound(); }
+
+QF_REGISTER_TYPE(VehicleSelectionController) {
+  using V = VehicleSelectionController;
+  type.field("allVehicles", &V::allVehicles);
+  type.field("insufficientCoins", &V::insufficientCoins);
+  type.field("vehiclePrice", &V::vehiclePrice);
+  type.field("priceOfVehicles", &V::priceOfVehicles);
+  type.field("priceText", &V::priceText);
+  type.field("totalCoins", &V::totalCoins);
+  type.field("playerName", &V::playerName);
+  type.field("playButton", &V::playButton);
+  type.field("buyButton", &V::buyButton);
+  type.field("buyBtn", &V::buyBtn);
+  type.field("vehicleSpecification", &V::vehicleSpecification);
+  type.field("lockImage", &V::lockImage);
+  type.field("greenImage", &V::greenImage);
+  type.field("vehiclePriceImages", &V::vehiclePriceImages);
+  type.field("speed", &V::speed);
+  type.field("handling", &V::handling);
+  type.field("brake", &V::brake);
+  type.field("selectedVehicle", &V::selectedVehicle);
+  type.field("count", &V::count);
+  type.op("InitializeValues", &V::InitializeValues);
+  type.op("ResetValues", &V::ResetValues);
+  type.op("NextButton", &V::NextButton);
+  type.op("PreviousButton", &V::PreviousButton);
+  type.op("VehicleToShow", &V::VehicleToShow);
+  type.op("VehicleSpecs", &V::VehicleSpecs);
+  type.op("CheckVehicleIsLocked", &V::CheckVehicleIsLocked);
+  type.op("BuyButton", &V::BuyButton);
+  type.op("Buy", &V::Buy);
+  type.op("Disable", &V::Disable);
+  type.op("Setting", &V::Setting);
+  type.op("Play", &V::Play);
+}

@@ -1,0 +1,96 @@
+#include "game/hit_rules.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref_traits.h"
+#include "engine/physics/collider.h"
+#include "engine/reflect/registry.h"
+#include "game/gameplay_manager.h"
+#include "game/sound_manager.h"
+#include "packages/thirdperson/strike_volume.h"
+
+namespace {
+
+bool IsEnemyStrike(const std::string& damageType) { return damageType == "EnemyPunch" || damageType == "EnemyKick"; }
+
+SoundManager* Sounds() { return SoundManager::instance.get(); }
+
+void FighterLooksAt(const qf::GameObject& object) {
+  if (qf::GameObject* fighter = GamePlayManager::Fighter()) fighter->transform.LookAt(object.transform.position());
+}
+
+}  // namespace
+
+// Only a strike lands: a limb brushing past outside its strike's window is no hit.
+void HitRules::OnTriggerEnter(qf::Collider& other) {
+  auto* volume = GetComponent<StrikeVolume>();
+  if (volume && volume->strikeActive) Apply(*other.gameObject(), volume->damageType);
+}
+
+void HitRules::Apply(qf::GameObject& hit, const std::string& damageType) {
+  if (hit.CompareTag("Untagged")) OnBlockedStrike(damageType);
+  else if (hit.CompareTag("Player")) OnFighterStruck(damageType);
+  else if (hit.CompareTag("Respawn")) OnEnemyStruck(hit, damageType);
+}
+
+void HitRules::OnBlockedStrike(const std::string& damageType) {
+  if (!IsEnemyStrike(damageType) || !Sounds()) return;
+  Sounds()->EnemyPunchSound();
+  Sounds()->PlayerBlockingImpactSound();
+}
+
+void HitRules::OnFighterStruck(const std::string& damageType) {
+  if (!IsEnemyStrike(damageType)) return;
+  const bool punch = damageType == "EnemyPunch";
+  if (Sounds()) {
+    Sounds()->EnemyPunchSound();
+    punch ? Sounds()->PlayerPunchImpactSound() : Sounds()->PlayerKickImpactSound();
+  }
+  GamePlayManager::SetFighterKinematic(true);
+  Invoke("ReleaseFighter", punch ? kPunchHold : kKickHold);
+}
+
+void HitRules::OnEnemyStruck(qf::GameObject& enemy, const std::string& damageType) {
+  if (damageType == "RoundKick") return Throw(enemy);
+  if (damageType != "Punch" && damageType != "Kick" && damageType != "PickUpHit") return;
+  if (Sounds()) {
+    if (damageType == "Punch") Sounds()->PlayerPunchSound();
+    else if (damageType == "Kick") Sounds()->PlayerKickSound();
+    else Sounds()->PlayBaseBallSound();
+  }
+  FighterLooksAt(enemy);
+}
+
+void HitRules::Throw(qf::GameObject& enemy) {
+  thrownEnemy = &enemy;
+  if (Sounds()) {
+    Sounds()->PlayerRoundKickSound();
+    Sounds()->EnemyImpactKickSound();
+  }
+  throwing = true;
+  Invoke("EndThrow", kThrowSeconds);
+}
+
+void HitRules::FixedUpdate() {
+  if (throwing) SetThrownRootMotion(true);
+}
+
+void HitRules::EndThrow() {
+  if (thrownEnemy) FighterLooksAt(*thrownEnemy);
+  SetThrownRootMotion(false);
+  throwing = false;
+}
+
+void HitRules::SetThrownRootMotion(bool on) {
+  if (!thrownEnemy) return;
+  if (auto* animator = thrownEnemy->GetComponent<qf::Animator>()) animator->applyRootMotion = on;
+}
+
+void HitRules::ReleaseFighter() { GamePlayManager::SetFighterKinematic(false); }
+
+QF_REGISTER_TYPE(HitRules) {
+  type.field("thrownEnemy", &HitRules::thrownEnemy);
+  type.field("throwing", &HitRules::throwing);
+  type.op("ReleaseFighter", &HitRules::ReleaseFighter);
+  type.op("EndThrow", &HitRules::EndThrow);
+}

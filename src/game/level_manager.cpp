@@ -1,0 +1,27 @@
+#include "game/level_manager.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/ref_traits.h"
+#include "engine/reflect/registry.h"
+#include "game/constants.h"
+
+// The level object starts after the HUD, which has reset the target by then.
+void LevelManager::Start() {
+  const int index = Constants::selectedLevel;
+  if (index >= 0 && index < int(levels.size()) && levels[index]) levels[index]->SetActive(true);
+}
+
+void Level::Start() {
+  Constants::targetEnemies = totalEnemies;
+  instance = this;
+}
+
+QF_REGISTER_TYPE(LevelManager) { type.field("levels", &LevelManager::levels); }
+
+QF_REGISTER_TYPE(Level) {
+  type.field("totalEnemies", &Level::totalEnemies);
+  type.field("fence", &Level::fence);
+  type.field("fenceCollider", &Level::fenceCollider);
+  type.field("civilians", &Level::civilians);
+  type.staticField("instance", &Level::instance);
+}

@@ -1,0 +1,47 @@
+#include "game/timeline_custom_script.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref_traits.h"
+#include "engine/reflect/registry.h"
+#include "game/gameplay_ui_controller.h"
+
+void TimeLineCustomScript::Start() { Invoke("CutSceneCompleted", 14.5f); }
+
+void TimeLineCustomScript::CutSceneCompleted() {
+  if (cutScene1) SettleEnemies();
+  Invoke("Wait", 2);
+}
+
+void TimeLineCustomScript::Wait() {
+  if (GamePlayUIController::instance) GamePlayUIController::instance->CompletedCutScene();
+  Finish();
+}
+
+// A skipped cut-scene must not end a second time when its own timer runs out later.
+void TimeLineCustomScript::CutSceneCompletedBySkip() {
+  CancelInvoke();
+  if (cutScene1) SettleEnemies();
+  if (GamePlayUIController::instance) GamePlayUIController::instance->CompletedCutScene();
+  Finish();
+}
+
+void TimeLineCustomScript::SettleEnemies() {
+  for (auto& enemy : enemies)
+    if (enemy)
+      if (auto* animator = enemy->GetComponentInChildren<qf::Animator>(true)) animator->Play("Idle");
+}
+
+void TimeLineCustomScript::Finish() {
+  gameObject()->SetActive(false);
+  if (cutScene1 && ene) ene->SetActive(false);
+}
+
+QF_REGISTER_TYPE(TimeLineCustomScript) {
+  type.field("enemies", &TimeLineCustomScript::enemies);
+  type.field("ene", &TimeLineCustomScript::ene);
+  type.field("cutScene1", &TimeLineCustomScript::cutScene1);
+  type.op("CutSceneCompleted", &TimeLineCustomScript::CutSceneCompleted);
+  type.op("Wait", &TimeLineCustomScript::Wait);
+  type.op("CutSceneCompletedBySkip", &TimeLineCustomScript::CutSceneCompletedBySkip);
+}

@@ -1,0 +1,61 @@
+#include "packages/thirdperson/strike_volume.h"
+
+#include <algorithm>
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref_traits.h"
+#include "engine/physics/collider.h"
+#include "engine/reflect/registry.h"
+#include "packages/thirdperson/character_health.h"
+#include "packages/thirdperson/strike_event_relay.h"
+
+namespace {
+
+CharacterHealth* HealthOf(qf::GameObject* object) {
+  for (; object; object = object->parent())
+    if (auto* health = object->GetComponent<CharacterHealth>()) return health;
+  return nullptr;
+}
+
+}  // namespace
+
+void StrikeVolume::Awake() {
+  owner = Owner();
+  if (!owner->GetComponent<StrikeEventRelay>()) owner->AddComponent<StrikeEventRelay>();
+}
+
+qf::GameObject* StrikeVolume::Owner() const {
+  if (owner) return owner.get();
+  for (qf::GameObject* object = gameObject(); object; object = object->parent())
+    if (object->GetComponent<qf::Animator>()) return object;
+  return gameObject()->root();
+}
+
+void StrikeVolume::OnTriggerEnter(qf::Collider& other) {
+  qf::GameObject* hit = other.gameObject();
+  if (!strikeActive || !IsTarget(*hit)) return;
+  if (CharacterHealth* health = HealthOf(hit)) health->Damage(damage);
+}
+
+bool StrikeVolume::IsTarget(const qf::GameObject& object) const {
+  return std::find(targetTags.begin(), targetTags.end(), object.tag) != targetTags.end();
+}
+
+void StrikeVolume::StrikeOn(const std::string& kind) {
+  if (kind.empty() || kind == damageType) strikeActive = true;
+}
+
+void StrikeVolume::StrikeOff(const std::string& kind) {
+  if (kind.empty() || kind == damageType) strikeActive = false;
+}
+
+QF_REGISTER_TYPE(StrikeVolume) {
+  type.field("damageType", &StrikeVolume::damageType);
+  type.field("damage", &StrikeVolume::damage);
+  type.field("targetTags", &StrikeVolume::targetTags);
+  type.field("strikeActive", &StrikeVolume::strikeActive);
+  type.field("owner", &StrikeVolume::owner);
+  type.op("StrikeOn", &StrikeVolume::StrikeOn);
+  type.op("StrikeOff", &StrikeVolume::StrikeOff);
+}

@@ -1,0 +1,144 @@
+// validate: every problem of a configuration document, one line each with the key, the value
+// and what the game does with it; errors are what stops the document from being applied.
+#include "ads/editor/config_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/editor/project_fixture.h"
+
+namespace {
+
+using Severity = Finding::Severity;
+using ::testing::HasSubstr;
+
+// A document that validates clean: the shipped one without the codes that do nothing.
+nlohmann::json CleanDocument() {
+  auto document = nlohmann::json::parse(qf::test::ReadFile(qf::test::ProjectFolder::ShippedDocumentPath()));
+  document["onGameover"] = document["onHalfSummaryMenu"] = "6+5+1+2+21";
+  document["onMainMenu"] = document["onPauseMenu"] = "1+2+21";
+  document["onRewarded"] = "9+10+20";
+  return document;
+}
+
+struct Expected {
+  Severity severity;
+  const char* key;
+  const char* says;  // part of the consequence
+};
+
+struct Case {
+  const char* what;
+  nlohmann::json changes;  // merged into the clean document
+  std::vector<Expected> findings;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+class ConfigCheckTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ConfigCheckTest, ExplainsEachProblemWithItsKeyAndConsequence) {
+  const Case& c = GetParam();
+  nlohmann::json document = CleanDocument();
+  document.merge_patch(c.changes);
+  const std::vector<Finding> findings = CheckDocument(document.dump());
+  ASSERT_EQ(findings.size(), c.findings.size()) << [&] {
+    std::string all;
+    for (auto& f : findings) all += f.Describe() + "\n";
+    return all;
+  }();
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    EXPECT_EQ(findings[i].severity, c.findings[i].severity) << findings[i].Describe();
+    EXPECT_EQ(findings[i].key, c.findings[i].key);
+    EXPECT_THAT(findings[i].consequence, HasSubstr(c.findings[i].says));
+  }
+}
+
+const Severity E = Severity::Error, W = Severity::Warning;
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ConfigCheckTest,
+    ::testing::Values(
+        Case{"clean", nlohmann::json::object(), {}},
+        Case{"a number where a string belongs",
+             {{"gameovercount", 3}},
+             {{E, "gameovercount", "numbers are written as strings"}}},
+        Case{"an array that is not of strings",
+             {{"crossPromoVideoAd", {"a", 1, "c"}}},
+             {{E, "crossPromoVideoAd", "an array of strings"}}},
+        Case{"strict integers that do not parse",
+             {{"adAfterPlay", "1.5"}, {"adsSwitch", "on"}},
+             {{E, "adAfterPlay", "cannot be applied"}, {E, "adsSwitch", "cannot be applied"}}},
+        Case{"counts that switch their placement off",
+             {{"mainmenucount", "0"}, {"onplayingcount", "abc"}},
+             {{W, "mainmenucount", "OnMainMenu placement shows no ads"}, {W, "onplayingcount", "OnPlaying placement"}}},
+        Case{
+            "priority lists abandoned at a bad part",
+            {{"onGameover", "6++5"}, {"onMainMenu", "x+1"}, {"onPlaying", ""}, {"onPauseMenu", "1+2+"}},
+            {{W, "onGameover", "part 2 is empty: the dispatcher abandons the OnGameOver request there, after trying 6"},
+             {W, "onMainMenu",
+              "part 1 (\"x\") is not an ad code: the dispatcher abandons the OnMainMenu request there, so this "
+              "placement never shows an ad"},
+             {W, "onPauseMenu", "part 3 is empty"},
+             {W, "onPlaying", "the list is empty"}}},
+        Case{"codes that do nothing",
+             {{"onHalfSummaryMenu", "7+6+7"}, {"onMainMenu", "20+1"}},
+             {{W, "onHalfSummaryMenu", "code 7 does nothing"}, {W, "onMainMenu", "code 20 does nothing here"}}},
+        Case{"codes after 26", {{"onGameover", "26+6"}}, {{W, "onGameover", "codes after 26 are never tried"}}},
+        Case{"a rewarded list that never reaches code 20",
+             {{"onRewarded", "9+26+20"}},
+             {{W, "onRewarded", "codes after 26"}, {W, "onRewarded", "no video and no notice"}}},
+        Case{"a rewarded list cut short before code 20",
+             {{"onRewarded", "9+ten+20"}},
+             {{W, "onRewarded", "part 2"}, {W, "onRewarded", "no video and no notice"}}},
+        Case{"an onMoreGames that does nothing or only its first character counts",
+             {{"onMoreGames", "95"}},
+             {{W, "onMoreGames", "only the first character counts"},
+              {W, "onMoreGames", "choice 9, which does nothing"}}},
+        Case{"an onMoreGames link that is empty",
+             {{"onMoreGames", "2"}, {"promotedAppLink", ""}},
+             {{W, "onMoreGames", "promotedAppLink, which is empty"}}},
+        Case{"an onMoreGames that cannot be applied", {{"onMoreGames", ""}}, {{E, "onMoreGames", "cannot be applied"}}},
+        Case{"house-ad arrays too short",
+             {{"crossPromoArray", {"https://x/p.png", "games.x", "p.png", "X"}},
+              {"crossPromoVideoAd", {"https://x/v.mp4"}}},
+             {{W, "crossPromoArray", "missing: icon URL, icon file"},
+              {W, "crossPromoVideoAd", "missing: package id, video file"}}},
+        Case{"unknown and misspelt keys",
+             {{"adSwitch", "0"}, {"OnRewarded", "9"}},
+             {{W, "OnRewarded", "keys are case-sensitive: \"onRewarded\""}, {W, "adSwitch", "ignored"}}}));
+
+TEST(ConfigCheckDocumentTest, NotJsonSaysWhereReadingStopped) {
+  const std::vector<Finding> findings = CheckDocument("{\n  \"appLink\": \"x\",\n  \"adsSwitch\": }");
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].severity, Severity::Error);
+  EXPECT_EQ(findings[0].line, 3u);
+  EXPECT_EQ(findings[0].column, 16u);
+  EXPECT_THAT(findings[0].Describe(), HasSubstr("line 3, column 16"));
+}
+
+TEST(ConfigCheckDocumentTest, ValidateFailsOnlyOnWhatStopsTheDocument) {
+  qf::test::TempDir dir;
+  struct Row {
+    nlohmann::json changes;
+    int status;
+    const char* summary;
+  } rows[] = {
+      {nlohmann::json::object(), 0, "no problems"},
+      {{{"gameovercount", "0"}}, 0, "0 error(s), 1 warning(s)"},
+      {{{"shouldbanneradshowinmatch", "yes"}, {"gameovercount", "0"}}, 1, "1 error(s), 1 warning(s)"},
+  };
+  for (const Row& row : rows) {
+    nlohmann::json document = CleanDocument();
+    document.merge_patch(row.changes);
+    std::ofstream(dir.file("doc.json")) << document.dump();
+    auto run = qf::test::RunTool({"validate", dir.file("doc.json")});
+    EXPECT_EQ(run.status, row.status) << run.out;
+    EXPECT_THAT(run.out, HasSubstr(row.summary));
+  }
+  EXPECT_EQ(qf::test::RunTool({"validate", dir.file("absent.json")}).status, 1);
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+// The window's drawing that needs no display: fill shapes, text layout and widget tints; and
+// one real frame of the main menu in a window (skipped where no display can be had).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/core/world.h"
+#include "engine/gui/gui.h"
+#include "engine/platform/application.h"
+#include "engine/platform/input.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/window.h"
+#include "engine/ui/canvas.h"
+#include "engine/render/fill_geometry.h"
+#include "engine/render/font.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/textures.h"
+#include "support/test_support.h"
+
+namespace {
+
+using qf::Vec2;
+namespace render = qf::render;
+namespace ui = qf::ui;
+using Method = ui::Image::FillMethod;
+
+float Area(const std::vector<Vec2>& t) {
+  float area = 0;
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    Vec2 a = t[i + 1] - t[i], b = t[i + 2] - t[i];
+    area += std::abs(a.x * b.y - a.y * b.x) / 2;
+  }
+  return area;
+}
+
+bool Covers(const std::vector<Vec2>& t, Vec2 p) {
+  auto side = [](Vec2 a, Vec2 b, Vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    float d0 = side(t[i], t[i + 1], p), d1 = side(t[i + 1], t[i + 2], p), d2 = side(t[i + 2], t[i], p);
+    if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return true;
+  }
+  return false;
+}
+
+TEST(RenderFillTest, FillsCoverTheirShareFromTheirOriginInTheirDirection) {
+  struct Case {
+    const char* name;
+    Method method;
+    float amount;
+    float area;  // of the unit square
+    Vec2 shown, hidden;
+  };
+  const Case cases[] = {
+      {"horizontal from the left", Method::Horizontal, 0.3f, 0.3f, {0.1f, 0.5f}, {0.5f, 0.5f}},
+      {"vertical from the bottom", Method::Vertical, 0.3f, 0.3f, {0.5f, 0.1f}, {0.5f, 0.5f}},
+      {"radial 90 from the left edge", Method::Radial90, 0.5f, 0.5f, {0.1f, 0.9f}, {0.9f, 0.1f}},
+      {"radial 180 from the left", Method::Radial180, 0.5f, 0.5f, {0.1f, 0.5f}, {0.9f, 0.5f}},
+      {"radial 360 a quarter: down to left", Method::Radial360, 0.25f, 0.25f, {0.1f, 0.1f}, {0.9f, 0.1f}},
+      {"radial 360 three quarters", Method::Radial360, 0.75f, 0.75f, {0.9f, 0.9f}, {0.9f, 0.1f}},
+      {"radial 360 whole", Method::Radial360, 1, 1, {0.9f, 0.1f}, {2, 2}},
+      {"clamped above 1", Method::Radial180, 1.5f, 1, {0.9f, 0.1f}, {2, 2}},
+      {"nothing at 0", Method::Horizontal, 0, 0, {2, 2}, {0.01f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto triangles = render::FillTriangles(c.method, c.amount);
+    EXPECT_NEAR(Area(triangles), c.area, 1e-4);
+    if (c.shown.x <= 1) EXPECT_TRUE(Covers(triangles, c.shown));
+    EXPECT_FALSE(Covers(triangles, c.hidden));
+  }
+}
+
+// --- Text layout ----------------------------------------------------------------------------
+
+class RenderFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    font = render::Font::Load(render::kDefaultFontPath, error);
+    if (!font) GTEST_SKIP() << error;
+  }
+  struct Bounds {
+    Vec2 min{1e9f}, max{-1e9f};
+  };
+  Bounds Layout(const std::string& text, Vec2 box, ui::TextAnchor alignment) {
+    Bounds b;
+    for (auto& q : font->Layout(text, 20, box, alignment)) {
+      b.min = glm::min(b.min, q.min);
+      b.max = glm::max(b.max, q.max);
+    }
+    return b;
+  }
+  std::unique_ptr<render::Font> font;
+};
+
+TEST_F(RenderFontTest, AlignmentPlacesTheTextInsideItsBox) {
+  const Vec2 box(300, 100);
+  Bounds centred = Layout("PLAY", box, ui::TextAnchor::MiddleCenter);
+  EXPECT_NEAR((centred.min.x + centred.max.x) / 2, box.x / 2, 2);
+  EXPECT_NEAR((centred.min.y + centred.max.y) / 2, box.y / 2, 4);
+
+  Bounds upperLeft = Layout("PLAY", box, ui::TextAnchor::UpperLeft);
+  EXPECT_LT(upperLeft.min.x, 4);
+  EXPECT_LT(upperLeft.min.y, 10);
+  Bounds lowerRight = Layout("PLAY", box, ui::TextAnchor::LowerRight);
+  EXPECT_GT(lowerRight.max.x, box.x - 4);
+  EXPECT_LE(lowerRight.max.x, box.x + 1.5f);  // the atlas pads each glyph by a pixel
+  EXPECT_GT(lowerRight.max.y, box.y - 12);
+  EXPECT_LE(lowerRight.max.y, box.y + 1.5f);
+}
+
+TEST_F(RenderFontTest, WordsWrapAtTheBoxWidthAndLineBreaksAlwaysBreak) {
+  Bounds one = Layout("GARAGE LEVELS", {1000, 0}, ui::TextAnchor::UpperLeft);
+  Bounds wrapped = Layout("GARAGE LEVELS", {one.max.x * 0.7f, 0}, ui::TextAnchor::UpperLeft);
+  Bounds broken = Layout("GARAGE\nLEVELS", {1000, 0}, ui::TextAnchor::UpperLeft);
+  EXPECT_GT(wrapped.max.y - wrapped.min.y, 1.8f * (one.max.y - one.min.y)) << "two lines";
+  EXPECT_LE(wrapped.max.x, one.max.x * 0.7f);
+  EXPECT_NEAR(broken.max.y, wrapped.max.y, 0.5f);
+}
+
+TEST_F(RenderFontTest, CharactersBeyondTheFontsRangeShowAsQuestionMarks) {
+  auto unknown = font->Layout("\xE2\x9C\x93", 20, {100, 40}, ui::TextAnchor::UpperLeft);  // a check mark
+  auto question = font->Layout("?", 20, {100, 40}, ui::TextAnchor::UpperLeft);
+  ASSERT_EQ(unknown.size(), 1u);
+  EXPECT_EQ(unknown[0].uvMin, question[0].uvMin);
+  EXPECT_EQ(font->Layout("é", 20, {100, 40}, ui::TextAnchor::UpperLeft).size(), 1u) << "two UTF-8 bytes, one glyph";
+}
+
+// --- Widget tints ---------------------------------------------------------------------------
+
+TEST(RenderTintTest, DisabledOverPressedOverHighlightedOverNormal) {
+  qf::World world;
+  auto* button = world.CreateObject("Button")->AddComponent<ui::Button>();
+  auto* other = world.CreateObject("Other")->AddComponent<ui::Button>();
+  struct Case {
+    const char* name;
+    bool interactable;
+    render::WidgetStates states;
+  };
+  const Case cases[] = {
+      {"normal", true, {other, other}},
+      {"highlighted", true, {button, nullptr}},
+      {"pressed", true, {button, button}},
+      {"disabled", false, {button, button}},
+  };
+  std::vector<qf::Vec4> tints;
+  for (const Case& c : cases) {
+    button->interactable = c.interactable;
+    tints.push_back(render::WidgetTint(*button, c.states));
+  }
+  EXPECT_EQ(tints[0], qf::Vec4(1.0f));
+  EXPECT_LT(tints[1].r, tints[0].r);
+  EXPECT_LT(tints[2].r, tints[1].r);
+  EXPECT_LT(tints[3].a, 1.0f) << "disabled fades";
+}
+
+// --- One frame in a window ------------------------------------------------------------------
+
+// A shell command that has a display: the one there is, else a virtual one from xvfb-run.
+std::string WithDisplay(const std::string& command) {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return command;
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) return "";
+  return "xvfb-run -a -s '-screen 0 1280x720x24' " + command;
+}
+
+TEST(RenderWindowTest, TheMainMenuDrawsAPictureOfManyColours) {
+  qf::test::TempDir run;
+  std::string shot = run.file("menu.png");
+  std::ofstream(run.file("shot.qfs")) << "frames 10\nscreenshot " << shot << "\n";
+  std::string game = qf::test::GameBinary() + " --window --script " + run.file("shot.qfs") + " --scene MainMenu" +
+                     " --local-config --assets " + qf::test::SourceDir() + "/assets --data-dir " + run.file("data") +
+                     " --fresh-data > " + run.file("out.txt") + " 2>&1";
+  std::string command = WithDisplay(game);
+  if (command.empty()) GTEST_SKIP() << "no display and no xvfb-run";
+  int status = std::system(command.c_str());
+  std::ifstream outFile(run.file("out.txt"));
+  std::string out{std::istreambuf_iterator<char>(outFile), {}};
+  if (status != 0 && out.find("--window:") != std::string::npos) GTEST_SKIP() << out;
+  ASSERT_EQ(status, 0) << out;
+
+  std::ifstream in(shot, std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  auto picture = ui::DecodePicture(bytes);
+  ASSERT_TRUE(picture.has_value()) << "no PNG at " << shot;
+  EXPECT_EQ(picture->width, 1280);
+  EXPECT_EQ(picture->height, 720);
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < picture->rgba.size(); i += 4)
+    colours.insert(uint32_t(picture->rgba[i]) << 16 | uint32_t(picture->rgba[i + 1]) << 8 | picture->rgba[i + 2]);
+  EXPECT_GE(colours.size(), 16u) << "panels, fills and anti-aliased text give many colours";
+}
+
+// --- The window in this process --------------------------------------------------------------
+
+// Draws what the test gives it in each GUI pass.
+class RenderGuiOverlay : public qf::Component {
+ public:
+  std::function<void()> draw;
+  void OnGUI() override {
+    if (draw) draw();
+  }
+};
+
+QF_REGISTER_TYPE(RenderGuiOverlay) {}
+
+class RenderInWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) return RunUnderXvfb();
+    std::string error;
+    window = render::Window::Open({320, 240, false}, error);
+    if (!window) GTEST_SKIP() << error;
+    qf::Input::Reset();
+    qf::gui::Reset();
+  }
+  void TearDown() override {
+    window.reset();
+    ui::Textures::Remove("render-test-red");
+    qf::Input::Reset();
+    qf::gui::Reset();
+  }
+  // Without a display, the test runs in a child of this binary under xvfb-run, and passes or
+  // fails with it.
+  void RunUnderXvfb() {
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string command = WithDisplay(self + " --gtest_filter=" + test->test_suite_name() + "." + test->name() +
+                                      " > " + dir.file("child.txt") + " 2>&1");
+    if (command.empty()) GTEST_SKIP() << "no display and no xvfb-run";
+    int status = std::system(command.c_str());
+    std::ifstream in(dir.file("child.txt"));
+    std::string out{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(status, 0) << out;
+    GTEST_SKIP() << "ran under xvfb-run in a child process: " << (status == 0 ? "passed" : "failed");
+  }
+  void Frame() {
+    window->BeginFrame();
+    world.Frame(1.0 / 60.0);
+    window->EndFrame();
+  }
+  // The frame as a picture, rows from the top (GUI coordinates).
+  ui::Picture Shot() {
+    std::string error;
+    EXPECT_TRUE(window->SaveScreenshot(dir.file("shot.png"), error)) << error;
+    std::ifstream in(dir.file("shot.png"), std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    return ui::DecodePicture(bytes).value_or(ui::Picture{});
+  }
+  static qf::Vec4 At(const ui::Picture& p, int x, int y) {
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return qf::Vec4(-1);
+    const uint8_t* px = &p.rgba[(size_t(y) * p.width + x) * 4];
+    return qf::Vec4(px[0], px[1], px[2], px[3]) / 255.0f;
+  }
+  void Push(SDL_Event event) { SDL_PushEvent(&event); }
+  void Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+
+  qf::World world;
+  std::unique_ptr<render::Window> window;
+  qf::test::TempDir dir;
+};
+
+TEST_F(RenderInWindowTest, TheGuiDrawsButtonsAndTurnedPicturesOverTheCanvases) {
+  ui::Textures::Put("render-test-red", ui::Picture{2, 2, std::vector<uint8_t>(16, 255)});
+  auto& red = const_cast<ui::Picture&>(ui::Textures::Find("render-test-red")->picture);
+  for (size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i + 1] = red.rgba[i + 2] = 0;
+  world.CreateObject("Overlay")->AddComponent<RenderGuiOverlay>()->draw = [] {
+    qf::gui::Button({20, 20, 120, 40}, "OK");
+    // A 40x20 picture at (230, 140) turned a quarter around its centre stands 20x40.
+    qf::gui::RotateAroundPivot(90, {250, 150});
+    qf::gui::DrawTexture({230, 140, 40, 20}, "render-test-red");
+  };
+  Frame();
+  ui::Picture shot = Shot();
+  ASSERT_EQ(shot.width, 320);
+  EXPECT_GT(At(shot, 25, 25).b, 0.2f) << "the button's face";
+  EXPECT_EQ(At(shot, 250, 133), qf::Vec4(1, 0, 0, 1)) << "inside the turned picture";
+  EXPECT_EQ(At(shot, 234, 150), qf::Vec4(0, 0, 0, 1)) << "where it stood before the turn";
+}
+
+TEST_F(RenderInWindowTest, MouseKeysAndCloseBecomeUiPointerInputAndQuit) {
+  qf::GameObject* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<ui::Canvas>()->referenceResolution = {320, 240};
+  qf::GameObject* object = world.CreateObject("Button", canvas);
+  object->AddComponent<ui::RectTransform>()->sizeDelta = {320, 240};
+  object->AddComponent<ui::Image>();
+  auto* button = object->AddComponent<ui::Button>();
+  Frame();
+  float normal = At(Shot(), 10, 10).r;
+
+  Mouse(SDL_MOUSEBUTTONDOWN, 160, 120);
+  Frame();
+  float pressed = At(Shot(), 10, 10).r;
+  EXPECT_LT(pressed, normal) << "the held button is tinted";
+  button->interactable = false;
+  Frame();
+  EXPECT_LT(At(Shot(), 10, 10).r, pressed) << "disabled shows darker still";
+  Mouse(SDL_MOUSEBUTTONUP, 160, 120);
+
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  Push(key);
+  Frame();
+  window->BeginFrame();  // the edge is seen in the frame after the event
+  EXPECT_TRUE(qf::Input::GetKeyDown("escape"));
+  window->EndFrame();
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  Frame();
+  EXPECT_TRUE(qf::Application::quitRequested());
+  qf::Application::ResetQuit();
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The 3D view's figures and solids: poses that show the move being made, limbs that strike
+// volumes ride on, and what the arena draws.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/render/figure_pose.h"
+#include "engine/render/scene_geometry.h"
+#include "engine/render/scene_shapes.h"
+#include "engine/ui/graphics.h"
+#include "support/test_support.h"
+
+namespace {
+
+using qf::Vec3;
+using qf::render::AddFigure;
+using qf::render::Figure;
+using qf::render::FigureJoints;
+using qf::render::PoseFor;
+
+Vec3 At(const glm::mat4& joint) { return Vec3(joint[3]); }
+
+FigureJoints Joints(const qf::render::FigurePose& pose) {
+  Figure figure;
+  std::vector<qf::render::Solid> parts;
+  return AddFigure(figure, pose, glm::mat4(1.0f), parts);
+}
+
+// The figure stands at the origin facing +z; its guard keeps the hands close to the chest.
+TEST(FigurePose, EachMoveShowsWhereItStrikes) {
+  FigureJoints guard = Joints(PoseFor("Idle", 0));
+  struct Case {
+    const char* state;
+    float phase;
+    std::function<bool(const FigureJoints&)> holds;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"Punch", 0.4f, [&](auto& j) { return At(j.rightHand).z > At(guard.rightHand).z + 0.2f; }, "the right arm reaches out"},
+      {"Attack1", 0.45f, [&](auto& j) { return At(j.rightHand).z > 0.55f; }, "an enemy's punch reaches out"},
+      {"Kick", 0.45f, [](auto& j) { return At(j.rightFoot).y > 0.7f && At(j.rightFoot).z > 0.6f; }, "the right leg kicks forward"},
+      {"Attack2", 0.45f, [](auto& j) { return At(j.rightFoot).z > 0.6f; }, "an enemy's kick reaches out"},
+      {"Block", 0.5f, [](auto& j) { return At(j.rightHand).y > 1.4f && At(j.leftHand).y > 1.4f; }, "both arms up"},
+      {"Victory", 0.5f, [](auto& j) { return At(j.rightHand).y > At(j.head).y && At(j.leftHand).y > At(j.head).y; }, "arms over the head"},
+      {"Dead", 1.0f, [](auto& j) { return At(j.head).y < 0.5f; }, "lies on the ground"},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.holds(Joints(PoseFor(c.state, c.phase)))) << c.state << ": " << c.what;
+  // At rest a fist stays within 0.5 m, short of an enemy standing at arm's length.
+  EXPECT_LT(glm::length(glm::vec2(At(guard.rightHand).x, At(guard.rightHand).z)), 0.5f);
+}
+
+TEST(FigurePose, WalkingSwingsTheLegsInTurn) {
+  FigureJoints early = Joints(PoseFor("Walk", 0.25f)), late = Joints(PoseFor("Walk", 0.75f));
+  EXPECT_GT(At(early.rightFoot).z, At(early.leftFoot).z);
+  EXPECT_LT(At(late.rightFoot).z, At(late.leftFoot).z);
+}
+
+TEST(FigurePose, BlendMixesTheTwoPoses) {
+  auto idle = PoseFor("Idle", 0), punch = PoseFor("Punch", 0.4f);
+  float z0 = At(Joints(idle).rightHand).z, z1 = At(Joints(punch).rightHand).z;
+  float half = At(Joints(qf::render::Blend(idle, punch, 0.5f)).rightHand).z;
+  EXPECT_GT(half, z0);
+  EXPECT_LT(half, z1);
+}
+
+class ArenaTest : public ::testing::Test {
+ protected:
+  qf::World world;
+};
+
+TEST_F(ArenaTest, DrawsLiveShapesOnlyAndFillsBarsByTheirImage) {
+  auto* box = world.CreateObject("Crate");
+  box->transform.localPosition = {2, 0.5f, 3};
+  auto* shape = box->AddComponent<qf::render::MeshShape>();
+  shape->size = {1, 2, 3};
+  auto* bar = world.CreateObject("Bar");
+  bar->AddComponent<qf::ui::Image>()->fillAmount = 0.25f;
+  auto* worldBar = bar->AddComponent<qf::render::WorldBar>();
+  worldBar->size = {0.8f, 0.1f};
+
+  auto solids = qf::render::CollectScene({0, 1, -10});
+  ASSERT_EQ(solids.size(), 3u);  // the crate, the bar's back and its fill
+  EXPECT_EQ(Vec3(solids[0].model[3]), Vec3(2, 0.5f, 3));
+  EXPECT_FLOAT_EQ(glm::length(Vec3(solids[0].model[1])), 2.0f);
+  EXPECT_NEAR(glm::length(Vec3(solids[2].model[0])), 0.2f, 1e-5f);  // a quarter of 0.8
+
+  box->SetActive(false);
+  bar->GetComponent<qf::ui::Image>()->fillAmount = 0;
+  EXPECT_EQ(qf::render::CollectScene({0, 1, -10}).size(), 1u);  // an empty bar keeps its back
+}
+
+// A strike volume on a bone follows the hand wherever the figure stands and turns.
+TEST_F(ArenaTest, BoneFollowsTheFiguresHand) {
+  auto* body = world.CreateObject("Fighter");
+  body->transform.localPosition = {3, 0, 5};
+  body->transform.setEulerAngles({0, 90, 0});
+  auto* figure = body->AddComponent<Figure>();
+  auto* fist = world.CreateObject("Fist", body);
+  fist->AddComponent<qf::render::FigureBone>();
+  world.Frame(1.0 / 60);
+  std::vector<qf::render::Solid> parts;
+  auto joints = AddFigure(*figure, PoseFor("Idle", 0), body->transform.localToWorld(), parts);
+  Vec3 expected = At(joints.rightHand);
+  EXPECT_NEAR(glm::distance(fist->transform.position(), expected), 0.0f, 1e-4f);
+  EXPECT_GT(expected.x, 3.1f);  // turned to face +x, the hand is in front of the body
+}
+
+}  // namespace

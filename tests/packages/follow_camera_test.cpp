@@ -1,0 +1,96 @@
+// The follow camera's place behind and above its target, and which camera is the main and the
+// current one.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "packages/followcam/follow_camera.h"
+
+namespace {
+
+using qf::GameObject;
+using qf::Vec3;
+
+qf::Quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)); }
+
+void ExpectNear(const Vec3& actual, const Vec3& expected, float within) {
+  EXPECT_NEAR(glm::distance(actual, expected), 0, within) << actual.x << ", " << actual.y << ", " << actual.z;
+}
+
+class FollowCameraTest : public ::testing::Test {
+ protected:
+  qf::World world;
+  GameObject* fighter = world.CreateObject("Fighter");
+  FollowCamera* follow = world.CreateObject("Camera")->AddComponent<FollowCamera>();
+
+  void SetUp() override {
+    fighter->transform.localPosition = {1, 0.5f, 2};
+    follow->target = fighter;
+  }
+  Vec3 cameraAt() const { return follow->transform().position(); }
+};
+
+TEST_F(FollowCameraTest, StandsBehindAndAboveTheTargetLookingAtIt) {
+  struct Case {
+    float yaw;
+    Vec3 behind;  // unit offset from the target on the ground
+  };
+  for (const Case& c : {Case{0, {0, 0, -1}}, Case{90, {-1, 0, 0}}, Case{180, {0, 0, 1}}, Case{-135, {0.7071f, 0, 0.7071f}}}) {
+    SCOPED_TRACE(c.yaw);
+    fighter->transform.localRotation = Yaw(c.yaw);
+    follow->rotationDamping = follow->heightDamping = follow->smoothing = 0;
+    world.Frame(1.0 / 60);
+    ExpectNear(cameraAt(), Vec3(1, 0.5f, 2) + c.behind * 2.53f + Vec3(0, 2.86f, 0), 1e-3f);
+    Vec3 toTarget = glm::normalize(Vec3(1, 0.5f, 2) - cameraAt());
+    EXPECT_GT(glm::dot(follow->transform().forward(), toTarget), 0.9999f);
+  }
+}
+
+TEST_F(FollowCameraTest, SnapsIntoPlaceFirstThenEasesAfterItsTarget) {
+  world.Frame(1.0 / 60);
+  ExpectNear(cameraAt(), {1, 3.36f, 2 - 2.53f}, 1e-3f);
+  // The fighter turns round and the game pulls the camera in to a close-up.
+  fighter->transform.localRotation = Yaw(180);
+  follow->distance = 0.5f;
+  follow->height = 2.0f;
+  const Vec3 closeUp{1, 2.5f, 2.5f};
+  world.Frame(1.0 / 60);
+  Vec3 afterOne = cameraAt();
+  EXPECT_GT(glm::distance(afterOne, closeUp), 1.0f);
+  EXPECT_LT(afterOne.y, 3.36f);  // on its way down
+  world.Advance(6);
+  ExpectNear(cameraAt(), closeUp, 0.01f);
+  // A paused game holds the camera.
+  fighter->transform.localPosition = {5, 0.5f, 5};
+  world.clock.setTimeScale(0);
+  world.Advance(1);
+  ExpectNear(cameraAt(), closeUp, 0.01f);
+}
+
+TEST(CameraTest, CurrentIsTheLiveCameraWithTheHighestDepthAndMainTheFirstTaggedMainCamera) {
+  qf::World world;
+  auto make = [&](const char* name, float depth, const char* tag) {
+    GameObject* object = world.CreateObject(name);
+    object->tag = tag;
+    auto* camera = object->AddComponent<qf::Camera>();
+    camera->depth = depth;
+    return camera;
+  };
+  EXPECT_EQ(qf::Camera::current(), nullptr);
+  qf::Camera* game = make("Game", 0, "MainCamera");
+  qf::Camera* cutScene = make("CutScene", 1, "Untagged");
+  qf::Camera* overlay = make("Overlay", 2, "MainCamera");
+  EXPECT_EQ(qf::Camera::current(), overlay);
+  EXPECT_EQ(qf::Camera::main(), game);
+  overlay->setEnabled(false);
+  game->gameObject()->SetActive(false);
+  EXPECT_EQ(qf::Camera::current(), cutScene);
+  EXPECT_EQ(qf::Camera::main(), nullptr);
+  qf::Destroy(cutScene->gameObject());
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(qf::Camera::current(), nullptr);
+}
+
+}  // namespace
