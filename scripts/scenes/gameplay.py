@@ -33,8 +33,8 @@ LEVELS = [
     {"enemies": 7,  "target": 7,  "hp": 65, "dmg": 6,  "gap": (1.6, 2.8), "speed": 2.5, "reach": 9},
     {"enemies": 8,  "target": 7,  "hp": 70, "dmg": 7,  "gap": (1.5, 2.6), "speed": 2.6, "reach": 10},
     {"enemies": 8,  "target": 8,  "hp": 70, "dmg": 6,  "gap": (1.6, 2.7), "speed": 2.7, "reach": 10},
-    {"enemies": 9,  "target": 9,  "hp": 75, "dmg": 6,  "gap": (1.6, 2.7), "speed": 2.8, "reach": 10},
-    {"enemies": 10, "target": 10, "hp": 80, "dmg": 7,  "gap": (1.5, 2.6), "speed": 3.0, "reach": 11},
+    {"enemies": 9,  "target": 9,  "hp": 80, "dmg": 7,  "gap": (1.5, 2.6), "speed": 2.8, "reach": 10},
+    {"enemies": 10, "target": 10, "hp": 90, "dmg": 8,  "gap": (1.4, 2.4), "speed": 3.0, "reach": 11},
 ]
 OBJECTIVES = [
     "Clear the alley: knock out {t} thugs, then kick the fence down.",
@@ -154,25 +154,26 @@ def weapon(index, name, color, length):
 
 
 def pointing_arrow(index):
+    """A yellow arrow on the ground ahead of the fighter, turned toward the exit."""
     color = [1.0, 0.85, 0.1, 1]
-    shaft = shape("Shaft", "Box", (0, 0, 0), (0.1, 0.06, 0.55), color)
-    left = obj("TipLeft", comps(comp("MeshShape", size=[0.06, 0.06, 0.3], color=color)))
-    left["transform"] = place((-0.08, 0, 0.25), (0, -40, 0))
-    right = obj("TipRight", comps(comp("MeshShape", size=[0.06, 0.06, 0.3], color=color)))
-    right["transform"] = place((0.08, 0, 0.25), (0, 40, 0))
+    shaft = shape("Shaft", "Box", (0, 0, 3.0), (0.18, 0.05, 1.0), color)
+    left = obj("TipLeft", comps(comp("MeshShape", size=[0.1, 0.05, 0.5], color=color)))
+    left["transform"] = place((-0.14, 0, 3.4), (0, -40, 0))
+    right = obj("TipRight", comps(comp("MeshShape", size=[0.1, 0.05, 0.5], color=color)))
+    right["transform"] = place((0.14, 0, 3.4), (0, 40, 0))
     o = obj("PointingArrow", [], children=[shaft, left, right], id="arrow%d" % index, active=False)
-    o["transform"] = place((0, 2.45, 0))
+    o["transform"] = place((0, 0.08, 0))
     return o
 
 
-def fighter(index, spec):
+def fighter(index, stats):
     fid = "fighter%d" % index
     o = obj("Fighter%d" % index, comps(
         comp("CapsuleCollider", center=[0, 0.9, 0], radius=0.4, height=1.8),
         comp("Rigidbody", mass=70, freezeRotationX=True, freezeRotationZ=True),
         comp("Animator", controller="fighter"),
-        comp("Figure", bodyColor=spec["color"], legColor=[0.12, 0.12, 0.16, 1]),
-        comp("ThirdPersonController", moveSpeed=3.0 + 2.0 * spec["speed"], turnSpeed=720),
+        comp("Figure", bodyColor=stats["color"], legColor=[0.12, 0.12, 0.16, 1]),
+        comp("ThirdPersonController", moveSpeed=3.0 + 2.0 * stats["speed"], turnSpeed=720),
         comp("CharacterHealth", maxHealth=100, currentHealth=100, onDeath=calls(
             call(fid, "AIDeathScriptCustom", "PlayerDied"),
             call(fid, "Animator", "Play", "Dead"))),
@@ -195,19 +196,19 @@ def fighter(index, spec):
     return o
 
 
-def enemy(level, n, spec, pos, rng):
+def enemy(level, n, stats, pos, rng):
     eid = "l%de%d" % (level, n)
-    punch = spec["dmg"]
+    punch = stats["dmg"]
     o = obj("Enemy%d" % n, comps(
         comp("CapsuleCollider", center=[0, 0.9, 0], radius=0.4, height=1.8),
         comp("Rigidbody", isKinematic=True),
-        comp("NavMeshAgent", speed=spec["speed"], angularSpeed=360, stoppingDistance=1.0, radius=0.45),
+        comp("NavMeshAgent", speed=stats["speed"], angularSpeed=360, stoppingDistance=1.0, radius=0.45),
         comp("Animator", controller="enemy"),
         comp("Figure", bodyColor=rng.choice(ENEMY_COLORS), legColor=[0.2, 0.18, 0.16, 1],
              height=round(rng.uniform(0.95, 1.08), 2)),
-        comp("CharacterHealth", maxHealth=spec["hp"], currentHealth=spec["hp"]),
-        comp("EnemyAI", detectRange=spec["reach"], attackRange=1.1, attackIntervalMin=spec["gap"][0],
-             attackIntervalMax=spec["gap"][1], attackTimer=round(rng.uniform(0.5, 1.5), 2), attackCount=2,
+        comp("CharacterHealth", maxHealth=stats["hp"], currentHealth=stats["hp"]),
+        comp("EnemyAI", detectRange=stats["reach"], attackRange=1.1, attackIntervalMin=stats["gap"][0],
+             attackIntervalMax=stats["gap"][1], attackTimer=round(rng.uniform(0.5, 1.5), 2), attackCount=2,
              onDeath=calls(call(eid, "AIDeathScriptCustom", "AIDied"))),
         comp("AIDeathScriptCustom"),
     ), children=[
@@ -272,7 +273,7 @@ def pick_up(level, index, kind, color, x):
     return o
 
 
-def level(index, spec):
+def level(index, stats):
     rng = random.Random(100 + index)
     lid = "level%d" % index
     obstacles = []
@@ -285,10 +286,10 @@ def level(index, spec):
                  "Bin": [0.2, 0.4, 0.25, 1]}[kind]
         obstacles.append(solid("%s%d" % (kind, n), (x, size[1] / 2, z), size, color, rot=(0, rng.uniform(-20, 20), 0)))
     enemies = []
-    for n in range(spec["enemies"]):
-        z = SPAWN_Z + 9 + (FENCE_Z - SPAWN_Z - 14) * (n + 0.5) / spec["enemies"]
+    for n in range(stats["enemies"]):
+        z = SPAWN_Z + 9 + (FENCE_Z - SPAWN_Z - 14) * (n + 0.5) / stats["enemies"]
         x = rng.uniform(-STREET_HALF_WIDTH + 1, STREET_HALF_WIDTH - 1)
-        enemies.append(enemy(index, n, spec, (round(x, 2), 0, round(z, 2)), rng))
+        enemies.append(enemy(index, n, stats, (round(x, 2), 0, round(z, 2)), rng))
     fence = obj("Fence", comps(
         comp("MeshShape", size=[2 * STREET_HALF_WIDTH, 2, 0.2], color=[0.55, 0.36, 0.18, 1]),
         comp("BoxCollider", size=[2 * STREET_HALF_WIDTH, 2, 0.2]),
@@ -308,7 +309,7 @@ def level(index, spec):
              pick_up(index, 1, "Guitar", [0.8, 0.15, 0.15, 1], 0),
              pick_up(index, 2, "Hammer", [0.5, 0.5, 0.55, 1], 2.5)]
     return obj("Level%d" % (index + 1), comps(
-        comp("Level", totalEnemies=spec["target"], fence=ref(lid + "fence"), fenceCollider=ref(lid + "blocker"),
+        comp("Level", totalEnemies=stats["target"], fence=ref(lid + "fence"), fenceCollider=ref(lid + "blocker"),
              civilians=ref(lid + "civilians")),
         comp("PickUpGenerator", allPickUps=[ref(p["id"]) for p in picks]),
     ), children=[*obstacles, *enemies, fence, blocker, civilians, civil_trigger, close_up, *picks],
@@ -367,7 +368,7 @@ def cut_scene_thug(name, tid, color):
 
 def cut_scenes():
     thugs = obj("CutSceneThugs", [], children=[
-        cut_scene_thug("ThugA", "thugA", ENEMY_COLORS[0]), cut_scene_thug("ThugB", "thugB", ENEMY_COLORS[1])],
+        cut_scene_thug("ThugA", "thugA", ENEMY_COLORS[1]), cut_scene_thug("ThugB", "thugB", ENEMY_COLORS[2])],
         id="thugs")
     cam0 = obj("Camera", comps(comp("Camera", depth=2)), id="cutCam0")
     cam1 = obj("Camera", comps(comp("Camera", depth=2)), id="cutCam1")
@@ -593,8 +594,8 @@ def scene():
     shot = obj("CutSceneCamera", comps(comp("Camera", fieldOfView=55, depth=5)), id="cutSceneCamera", active=False)
     canvas = hud()
     roots = [managers, camera, shot, arena(), spawn_points(),
-             *[level(i, spec) for i, spec in enumerate(LEVELS)],
-             *[fighter(i, spec) for i, spec in enumerate(FIGHTERS)],
+             *[level(i, stats) for i, stats in enumerate(LEVELS)],
+             *[fighter(i, stats) for i, stats in enumerate(FIGHTERS)],
              *cut_scenes(), canvas]
     return roots
 

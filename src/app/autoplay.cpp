@@ -15,6 +15,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/pointer.h"
+#include "frontend/main_menu_ui_controller.h"
 #include "game/constants.h"
 #include "game/gameplay_manager.h"
 #include "game/level_manager.h"
@@ -131,6 +132,8 @@ void Autoplay::Menus() {
     return;
   }
   if (scene != SceneNames::kMainMenu) return;  // the boot scene moves on by itself
+  // A player's first click comes after the menu has drawn, so its first-start defaults are in.
+  if (!MainMenuUIController::instance) return;
   // Main menu, garage (the fighter on show), level selection: the highest open level.
   int open = std::min(Prefs::GetInt(PrefKeys::LevelManager, PrefKeys::kFirstLevelManager), 11);
   std::string level = "Canvas/LevelSelectionPanel/Levels/Level" + std::to_string(open + 1);
@@ -142,7 +145,7 @@ void Autoplay::Menus() {
 
 void Autoplay::BeginLevel() {
   phase_ = Phase::LevelStart;
-  phaseSince_ = Now();
+  runStartedAt_ = Now();
   levelStartedAt_ = World::Current().clock.time();
   coinsAtStart_ = Prefs::GetInt(PrefKeys::TotalCoins);
   enemiesAtStart_ = -1;  // counted once the level is set up
@@ -177,7 +180,8 @@ bool Autoplay::HandleInterruptions() {
 void Autoplay::Fight() {
   if (Shown(kCompleted)) return FinishLevel("completed");
   if (Shown(kFailed)) return FinishLevel("failed");
-  if (World::Current().clock.time() - levelStartedAt_ > kLevelTimeLimit) return FinishLevel("timed out");
+  // Counted in unscaled time, so a game left frozen by something unforeseen ends the run too.
+  if (Now() - runStartedAt_ > kLevelTimeLimit) return FinishLevel("timed out");
   if (HandleInterruptions()) return;
   GameObject* fighter = GamePlayManager::Fighter();
   if (!fighter || World::Current().clock.timeScale() == 0) return;
@@ -207,8 +211,12 @@ void Autoplay::Fight() {
     Move(*fighter, target, 1.0f);
     return;
   }
-  Move(*fighter, target, 0.0f);
-  Attack(*fighter, *goal);
+  // Strikes land only straight ahead: turn toward the enemy first, with a touch of the stick.
+  Vec3 facing = Flat(fighter->transform.forward());
+  Vec3 toEnemy = Flat(target - at);
+  bool aimed = glm::length(facing) > 1e-3f && glm::dot(glm::normalize(facing), glm::normalize(toEnemy)) > 0.94f;
+  Move(*fighter, target, aimed ? 0.0f : 0.15f);
+  if (aimed) Attack(*goal);
 }
 
 void Autoplay::Move(GameObject& fighter, Vec3 towards, float deflection) {
@@ -228,8 +236,7 @@ void Autoplay::Move(GameObject& fighter, Vec3 towards, float deflection) {
   Input::SetAxis(Vec2(glm::dot(way, right), glm::dot(way, forward)) * deflection);
 }
 
-void Autoplay::Attack(GameObject& fighter, GameObject& enemy) {
-  (void)fighter;
+void Autoplay::Attack(GameObject& enemy) {
   if (!blocking_ && Attacking(enemy) && Random::Range(0, 100) < 30) {
     Block(true);
     return;

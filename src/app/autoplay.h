@@ -31,7 +31,7 @@ class Autoplay {
     double gameSeconds = 0;
   };
 
-  static constexpr double kLevelTimeLimit = 420;  // game seconds before a run is given up
+  static constexpr double kLevelTimeLimit = 420;  // seconds of a level run before it is given up
 
   Autoplay(Program& program, int levels, std::ostream& out);
 
@@ -52,7 +52,7 @@ class Autoplay {
   void FinishLevel(const std::string& outcome);
   bool HandleInterruptions();
   void Move(GameObject& fighter, Vec3 towards, float deflection);
-  void Attack(GameObject& fighter, GameObject& enemy);
+  void Attack(GameObject& enemy);
   void Block(bool down);
   GameObject* NearestEnemy(Vec3 from) const;
   int EnemiesAlive() const;
@@ -64,7 +64,7 @@ class Autoplay {
   std::vector<LevelResult> results_;
   Phase phase_ = Phase::Menus;
   bool done_ = false;
-  double phaseSince_ = 0;  // unscaled seconds
+  double runStartedAt_ = 0;  // unscaled seconds: when the level run began
   double nextAction_ = 0;
   int menuStep_ = 0;
   // The level run.

@@ -142,6 +142,7 @@ void GamePlayUIController::RefillByCoins() {
 void GamePlayUIController::InsufficientCoins() { Show(insufficientCoins, false); }
 
 void GamePlayUIController::TimeScaleSetting() {
+  if (auto* hud = qf::FindObjectOfType<PlayerHealthHud>()) hud->CancelPendingFreeze();
   qf::Time::setTimeScale(1);
   Invoke("Tag", 3);
 }

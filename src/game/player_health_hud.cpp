@@ -33,6 +33,7 @@ void PlayerHealthHud::OpenRefillOffer() {
 void PlayerHealthHud::FreezeGame() { qf::Time::setTimeScale(0); }
 
 void PlayerHealthHud::RefillHealth() {
+  CancelPendingFreeze();
   if (character) character->SetHealth(100);
   ShowRefillPanel(false);
   Invoke("Tag", 3);

@@ -16,6 +16,9 @@ class PlayerHealthHud : public HealthBarHud {
   void RefillHealth();
   void Tag();
   void FreezeGame();
+  // The player answered the offer (refill or decline) before the fight froze: the game goes on,
+  // so the pending freeze must not stop it behind a closed offer.
+  void CancelPendingFreeze() { CancelInvoke("FreezeGame"); }
 
  protected:
   void OnBarRefreshed() override;

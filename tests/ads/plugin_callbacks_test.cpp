@@ -10,7 +10,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,10 +28,17 @@
 #include "engine/platform/network.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
-#include "engine/ui/graphics.h"
 #include "engine/time/clock.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "frontend/level_selection_ui_controller.h"
+#include "frontend/main_menu_ui_controller.h"
+#include "frontend/menu_manager.h"
 #include "game/constants.h"
+#include "game/gameplay_ui_controller.h"
+#include "game/player_health_hud.h"
 #include "game/pref_keys.h"
+#include "packages/thirdperson/character_health.h"
 #include "sdk/sandbox/sandbox.h"
 #include "support/asset_folder.h"
 #include "support/test_support.h"
@@ -50,76 +56,6 @@ using A = AdConstants;
 using States = AdConstants::States;
 using Codes = std::vector<int>;
 using Strings = std::vector<std::string>;
-
-// ---- Stand-ins for the screens -----------------------------------------------------------------
-//
-// The listener reaches the menus and the HUD by their registered names. Until those screens are
-// part of the build, these stand-ins take the names, so the tests see what the listener asks of
-// them; once a real screen holds a name, the tests that need its stand-in step aside.
-
-class MenuScreen : public qf::Component {  // "MainMenuUIController"
- public:
-  int resets = 0;
-  qf::Ref<qf::GameObject> congratsPopup, unlockNextLevelPanel;
-  void Reset() { ++resets; }
-};
-
-class MenuFlow : public qf::Component {  // "MenuManager"
- public:
-  int notAvailable = 0;
-  void NotAvailableVideo() { ++notAvailable; }
-};
-
-class Hud : public qf::Component {  // "GamePlayUIController"
- public:
-  int refills = 0, notAvailable = 0;
-  float timeScaleAtRefill = -1;
-  void RefillHealth() {
-    ++refills;
-    timeScaleAtRefill = qf::Time::timeScale();
-  }
-  void NotAvailableVideo() { ++notAvailable; }
-};
-
-class LevelPanel : public qf::Component {  // "LevelSelectionUIController"
- public:
-  int refreshes = 0;
-  void UnlockedLevels() { ++refreshes; }
-};
-
-template <class T>
-bool StandIn(const char* name, void (*describe)(qf::TypeBuilder<T>&)) {
-  if (const qf::TypeInfo* type = qf::Registry::Get().Find(name)) return type->cppType == typeid(T);
-  qf::TypeBuilder<T> builder(qf::RegisterType<T>(name));
-  describe(builder);
-  return true;
-}
-
-bool StandInsInPlace() {
-  static const bool inPlace = [] {
-    bool menu = StandIn<MenuScreen>("MainMenuUIController", [](qf::TypeBuilder<MenuScreen>& type) {
-      type.field("congratsPopup", &MenuScreen::congratsPopup);
-      type.field("unlockNextLevelPanel", &MenuScreen::unlockNextLevelPanel);
-      type.op("Reset", &MenuScreen::Reset);
-    });
-    bool flow = StandIn<MenuFlow>("MenuManager", [](qf::TypeBuilder<MenuFlow>& type) {
-      type.op("NotAvailableVideo", &MenuFlow::NotAvailableVideo);
-    });
-    bool hud = StandIn<Hud>("GamePlayUIController", [](qf::TypeBuilder<Hud>& type) {
-      type.op("RefillHealth", &Hud::RefillHealth);
-      type.op("NotAvailableVideo", &Hud::NotAvailableVideo);
-    });
-    bool levels = StandIn<LevelPanel>("LevelSelectionUIController", [](qf::TypeBuilder<LevelPanel>& type) {
-      type.op("UnlockedLevels", &LevelPanel::UnlockedLevels);
-    });
-    return menu && flow && hud && levels;
-  }();
-  return inPlace;
-}
-
-#define REQUIRE_STAND_INS()                                                                          \
-  if (!StandInsInPlace()) GTEST_SKIP() << "a real screen holds one of the stand-ins' names; its own " \
-                                          "tests cover what the listener asks of it"
 
 // ---- The fixture ---------------------------------------------------------------------------------
 
@@ -185,6 +121,50 @@ class PluginCallBacksTest : public ::testing::Test {
     object->SetActive(false);
     if (out) *out = object;
     return object->AddComponent<T>();
+  }
+
+  // ---- The screens a reward reaches, wired as the menu and gameplay scenes wire them --------
+
+  static constexpr int kLevelButtons = 8;
+
+  // The main-menu panel with its coin label, and the two pop-ups the listener shows and hides.
+  MainMenuUIController* MainMenu() {
+    qf::GameObject* panel = world.CreateObject("MainMenuPanel");
+    auto* menu = panel->AddComponent<MainMenuUIController>();
+    menu->MainMenuPanel = panel;
+    menu->totalCoins = world.CreateObject("Coins", panel)->AddComponent<qf::ui::Text>();
+    menu->congratsPopup = world.CreateObject("CongratsPopup");
+    menu->unlockNextLevelPanel = world.CreateObject("UnlockNextLevelPanel");
+    return menu;
+  }
+  // The level-selection panel with every level button locked.
+  LevelSelectionUIController* LevelSelection(bool shown) {
+    qf::GameObject* panel = nullptr;
+    auto* levels = Inactive<LevelSelectionUIController>("LevelSelectionPanel", &panel);
+    for (int i = 0; i < kLevelButtons; ++i)
+      levels->levels.push_back(world.CreateObject("Level" + std::to_string(i + 1), panel)->AddComponent<qf::ui::Button>());
+    LockLevels(*levels);
+    panel->SetActive(shown);
+    return levels;
+  }
+  static void LockLevels(LevelSelectionUIController& levels) {
+    for (auto& button : levels.levels) button->interactable = false;
+  }
+  static int OpenLevels(const LevelSelectionUIController& levels) {
+    int open = 0;
+    for (auto& button : levels.levels) open += button->interactable;
+    return open;
+  }
+  // A fighter carrying its health and its health-bar HUD, as every fighter of the gameplay scene
+  // does; only the selected fighter is shown.
+  CharacterHealth* Fighter(const std::string& name, qf::ui::Slider* bar, bool selected) {
+    qf::GameObject* fighter = world.CreateObject(name);
+    fighter->SetActive(selected);
+    auto* health = fighter->AddComponent<CharacterHealth>();
+    auto* hud = fighter->AddComponent<PlayerHealthHud>();
+    hud->healthBar = bar;
+    hud->character = health;
+    return health;
   }
 
   struct Seen {
@@ -255,51 +235,72 @@ TEST_F(PluginCallBacksTest, TheShippedResourceLoadsTheMenuSceneOneSecondAfterThe
 
 // ---- PluginCallBackManager: rewards ------------------------------------------------------------
 
-struct Grant {
-  const char* kind;
-  int coins;        // "TotalCoins" afterwards, from 120
-  int levels;       // "LevelManager" afterwards, from 3
-  float timeScale;  // afterwards, from 0 (paused)
-  int menuResets;
-  bool congratsShown;
-  int hudRefills;
-  int levelRefreshes;
-  bool unlockPanelShown;  // it was shown before
+// Every screen a reward can reach, in one scene and started, so that a grant that reaches another
+// kind's screen shows there: the main menu, a shown level selection, and the gameplay HUD over
+// two fighters sharing the health bar, the first of them not the selected one.
+class PluginCallBackRewardTest : public PluginCallBacksTest {
+ protected:
+  void SetUp() override {
+    PluginCallBacksTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    menu = MainMenu();
+    levels = LevelSelection(true);
+    qf::GameObject* canvas = world.CreateObject("Canvas");
+    auto* hud = canvas->AddComponent<GamePlayUIController>();
+    hud->healthRefill = refillOffer = world.CreateObject("HealthRefill", canvas);
+    auto* bar = world.CreateObject("HealthBar", canvas)->AddComponent<qf::ui::Slider>();
+    bar->maxValue = bar->value = 100;
+    otherFighter = Fighter("Fighter0", bar, false);
+    fighter = Fighter("Fighter1", bar, true);
+    Frame();
+    ASSERT_EQ(GamePlayUIController::instance, hud);
+  }
+
+  MainMenuUIController* menu = nullptr;
+  LevelSelectionUIController* levels = nullptr;
+  qf::GameObject* refillOffer = nullptr;
+  CharacterHealth* fighter = nullptr;
+  CharacterHealth* otherFighter = nullptr;
 };
 
-TEST_F(PluginCallBacksTest, AnEarnedRewardGrantsExactlyTheStoredKind) {
-  REQUIRE_STAND_INS();
-  Boot();
-  // The main menu with its pop-ups, the level selection and the HUD, all in the scene.
-  qf::GameObject* menuObject = world.CreateObject("Canvas");
-  auto* menu = menuObject->AddComponent<MenuScreen>();
-  qf::GameObject* congrats = world.CreateObject("CongratsPopup", menuObject);
-  qf::GameObject* unlockPanel = world.CreateObject("UnlockNextLevelPanel", menuObject);
-  menu->congratsPopup = congrats;
-  menu->unlockNextLevelPanel = unlockPanel;
-  auto* levels = world.CreateObject("LevelSelection", menuObject)->AddComponent<LevelPanel>();
-  auto* hud = world.CreateObject("HUD")->AddComponent<Hud>();
+struct Grant {
+  const char* kind;
+  int coins;              // "TotalCoins" afterwards, from 120
+  bool coinLabel;         // the main menu's coin label was refreshed
+  bool congratsShown;     // it was hidden before
+  int levels;             // "LevelManager" afterwards, from 3
+  int levelsOpen;         // level buttons open afterwards; all were locked
+  bool unlockOfferShown;  // it was shown before
+  float health;           // the selected fighter's afterwards, from 30 of 100
+  bool refillOfferShown;  // it was shown before
+  float timeScale;        // afterwards, from 0 (paused)
+};
+Grant Nothing(const char* kind) { return {kind, 120, false, false, 3, 0, true, 30, true, 0}; }
 
+TEST_F(PluginCallBackRewardTest, AnEarnedRewardGrantsExactlyTheStoredKind) {
   const Grant grants[] = {
-      {"FreeCoins", 170, 3, 0, 1, true, 0, 0, true},
-      {"RefillHealth", 120, 3, 1, 0, false, 1, 0, true},
-      {"UnlockNextLevel", 120, 4, 0, 0, false, 0, 1, false},
+      {"FreeCoins", 170, true, true, 3, 0, true, 30, true, 0},
+      {"RefillHealth", 120, false, false, 3, 0, true, 100, false, 1},
+      {"UnlockNextLevel", 120, false, false, 4, 5, false, 30, true, 0},
       // Anything else grants nothing; kinds are exact, case-sensitive strings.
-      {"Null", 120, 3, 0, 0, false, 0, 0, true},
-      {"", 120, 3, 0, 0, false, 0, 0, true},
-      {"freecoins", 120, 3, 0, 0, false, 0, 0, true},
-      {"FreeCoins ", 120, 3, 0, 0, false, 0, 0, true},
-      {"Refill Health", 120, 3, 0, 0, false, 0, 0, true},
-      {"UnlockNextLevels", 120, 3, 0, 0, false, 0, 0, true},
+      Nothing("Null"),
+      Nothing(""),
+      Nothing("freecoins"),
+      Nothing("FreeCoins "),
+      Nothing("Refill Health"),
+      Nothing("UnlockNextLevels"),
   };
   for (const Grant& g : grants) {
     SCOPED_TRACE(::testing::Message() << '"' << g.kind << '"');
     qf::Prefs::SetInt(PrefKeys::TotalCoins, 120);
     qf::Prefs::SetInt(PrefKeys::LevelManager, 3);
     qf::Time::setTimeScale(0);
-    menu->resets = hud->refills = levels->refreshes = 0;
-    congrats->SetActive(false);
-    unlockPanel->SetActive(true);
+    menu->totalCoins->text = "?";
+    menu->congratsPopup->SetActive(false);
+    menu->unlockNextLevelPanel->SetActive(true);
+    LockLevels(*levels);
+    fighter->currentHealth = otherFighter->currentHealth = 30;
+    refillOffer->SetActive(true);
     Constants::whichReward = g.kind;
     Take();
 
@@ -309,41 +310,52 @@ TEST_F(PluginCallBacksTest, AnEarnedRewardGrantsExactlyTheStoredKind) {
     dispatcher->GaveReward();
 
     EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::TotalCoins), g.coins);
+    EXPECT_EQ(menu->totalCoins->text, g.coinLabel ? std::to_string(g.coins) : "?");
+    EXPECT_EQ(menu->congratsPopup->activeSelf(), g.congratsShown);
     EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::LevelManager), g.levels);
+    EXPECT_EQ(OpenLevels(*levels), g.levelsOpen);  // refreshed after the unlock was stored
+    EXPECT_EQ(menu->unlockNextLevelPanel->activeSelf(), g.unlockOfferShown);
+    EXPECT_EQ(fighter->currentHealth, g.health);
+    EXPECT_EQ(otherFighter->currentHealth, 30);  // a fighter not in play is never refilled
+    EXPECT_EQ(refillOffer->activeSelf(), g.refillOfferShown);
     EXPECT_EQ(qf::Time::timeScale(), g.timeScale);
-    EXPECT_EQ(menu->resets, g.menuResets);
-    EXPECT_EQ(congrats->activeSelf(), g.congratsShown);
-    EXPECT_EQ(hud->refills, g.hudRefills);
-    if (g.hudRefills) {
-      EXPECT_EQ(hud->timeScaleAtRefill, 0);  // refilled first, then the clock runs
-    }
-    EXPECT_EQ(levels->refreshes, g.levelRefreshes);
-    EXPECT_EQ(unlockPanel->activeSelf(), g.unlockPanelShown);
-    EXPECT_FALSE(A::sawRewardedAd);
     EXPECT_EQ(Constants::whichReward, g.kind);  // not cleared; the next request overwrites it
-    EXPECT_EQ(Take().Count("Gave Rewards"), 1);
+    Seen seen = Take();
+    EXPECT_EQ(seen.Count("Gave Rewards"), 1);
+    EXPECT_THAT(seen.errors, IsEmpty());
   }
 }
 
+// Stored whether or not a screen is there to show it: with no screen at all, and with the
+// screens present but none of their parts wired. A level selection that is not shown is not
+// refreshed.
 TEST_F(PluginCallBacksTest, TheGrantNeedsNoScreenToBeThere) {
-  REQUIRE_STAND_INS();
   Boot();
-  // A level selection that is not shown is not refreshed; the unlock is stored all the same.
-  qf::GameObject* hiddenLevels = world.CreateObject("LevelSelection");
-  auto* levels = hiddenLevels->AddComponent<LevelPanel>();
-  hiddenLevels->SetActive(false);
-
-  qf::Prefs::SetInt(PrefKeys::TotalCoins, 120);
-  qf::Prefs::SetInt(PrefKeys::LevelManager, 3);
-  qf::Time::setTimeScale(0);
-  for (const char* kind : {"FreeCoins", "UnlockNextLevel", "RefillHealth"}) {
-    Constants::whichReward = kind;
-    dispatcher->GaveReward();
+  LevelSelectionUIController* hiddenLevels = LevelSelection(false);
+  for (bool bareScreens : {false, true}) {
+    SCOPED_TRACE(bareScreens ? "screens with nothing wired" : "no screen");
+    if (bareScreens) {
+      world.CreateObject("MainMenuPanel")->AddComponent<MainMenuUIController>();
+      world.CreateObject("LevelSelectionPanel")->AddComponent<LevelSelectionUIController>();
+      world.CreateObject("Fighter")->AddComponent<PlayerHealthHud>();
+      Frame();
+    }
+    qf::Prefs::SetInt(PrefKeys::TotalCoins, 120);
+    qf::Prefs::SetInt(PrefKeys::LevelManager, 3);
+    qf::Time::setTimeScale(0);
+    Take();
+    for (const char* kind : {"FreeCoins", "UnlockNextLevel", "RefillHealth"}) {
+      Constants::whichReward = kind;
+      dispatcher->GaveReward();
+    }
+    EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::TotalCoins), 170);
+    EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::LevelManager), 4);
+    EXPECT_EQ(qf::Time::timeScale(), 1);
+    EXPECT_EQ(OpenLevels(*hiddenLevels), 0);
+    Seen seen = Take();
+    EXPECT_EQ(seen.Count("Gave Rewards"), 3);
+    EXPECT_THAT(seen.errors, IsEmpty());
   }
-  EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::TotalCoins), 170);
-  EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::LevelManager), 4);
-  EXPECT_EQ(qf::Time::timeScale(), 1);
-  EXPECT_EQ(levels->refreshes, 0);
 }
 
 TEST_F(PluginCallBacksTest, EachEarnedRewardIsGrantedOnceAndOnlyWhileTheListenerIsEnabled) {
@@ -385,39 +397,49 @@ TEST_F(PluginCallBacksTest, EachEarnedRewardIsGrantedOnceAndOnlyWhileTheListener
 
 struct Notice {
   const char* scene;
-  int menuNotices;
-  int hudNotices;
+  bool menuNoticeShown;  // the MenuManager's rewardedVideoNotAvailablePanel
+  bool hudNoticeShown;   // the GamePlayUIController's
 };
 void PrintTo(const Notice& n, std::ostream* os) { *os << n.scene; }
 
 class PluginCallBackNoticeTest : public PluginCallBacksTest, public ::testing::WithParamInterface<Notice> {};
 
 TEST_P(PluginCallBackNoticeTest, TheNoticeThatNoVideoIsAvailableGoesToTheScenesOwnScreen) {
-  REQUIRE_STAND_INS();
   const Notice& n = GetParam();
-  // Both screens in every scene: only the scene's name decides which one is told.
-  WriteScene(n.scene, json::array({{{"name", "Screens"},
-                                    {"components", json::array({{{"type", "MenuManager"}},
-                                                                {{"type", "GamePlayUIController"}}})}}}));
+  // Both screens with their hidden notices in every scene: only the scene's name decides which
+  // one is told.
+  auto screen = [](const char* name, const char* type, const char* notice) {
+    return json{{"name", name},
+                {"components", json::array({{{"type", type},
+                                             {"fields", {{"rewardedVideoNotAvailablePanel", {{"ref", notice}}}}}}})},
+                {"children", json::array({{{"id", notice}, {"name", "NoVideo"}, {"active", false}}})}};
+  };
+  WriteScene(n.scene, json::array({screen("MenuManager", "MenuManager", "menuNotice"),
+                                   screen("Canvas", "GamePlayUIController", "hudNotice")}));
   Boot();
   ASSERT_TRUE(world.scenes.LoadNow(n.scene));
-  auto* flow = qf::FindObjectOfType<MenuFlow>();
-  auto* hud = qf::FindObjectOfType<Hud>();
-  ASSERT_NE(flow, nullptr);
+  Frame();  // the screens' starts
+  auto* menu = qf::FindObjectOfType<MenuManager>();
+  auto* hud = qf::FindObjectOfType<GamePlayUIController>();
+  ASSERT_NE(menu, nullptr);
   ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(menu->rewardedVideoNotAvailablePanel);
+  ASSERT_TRUE(hud->rewardedVideoNotAvailablePanel);
   Take();
 
   // A rewarded button while no network has a video ready.
   A::currentState = States::OnRewarded;
   dispatcher->ChangeState();
-  EXPECT_EQ(flow->notAvailable, n.menuNotices);
-  EXPECT_EQ(hud->notAvailable, n.hudNotices);
-  EXPECT_EQ(Take().Count("No Rewards"), 1);
+  EXPECT_EQ(menu->rewardedVideoNotAvailablePanel->activeSelf(), n.menuNoticeShown);
+  EXPECT_EQ(hud->rewardedVideoNotAvailablePanel->activeSelf(), n.hudNoticeShown);
+  Seen seen = Take();
+  EXPECT_EQ(seen.Count("No Rewards"), 1);
+  EXPECT_THAT(seen.errors, IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PluginCallBackNoticeTest,
-                         ::testing::Values(Notice{"MainMenu", 1, 0}, Notice{"Gameplay", 0, 1}, Notice{"AdTest", 0, 0},
-                                           Notice{"Boot", 0, 0}));
+                         ::testing::Values(Notice{"MainMenu", true, false}, Notice{"Gameplay", false, true},
+                                           Notice{"AdTest", false, false}, Notice{"Boot", false, false}));
 
 // ---- PluginCallBackTest: the ad test scene's listener -------------------------------------------
 

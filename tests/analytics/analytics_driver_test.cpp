@@ -21,11 +21,7 @@ TEST(AnalyticsDriverTest, EventsAnswersWhatWasSentSinceTheLastCall) {
   std::string previousData = qf::Application::persistentDataPath(), previousRoot = qf::Assets::Root();
   qf::test::TempDir data;
   {
-    qf::Options options;
-    options.driver = true;
-    options.headless = true;
-    options.assets = qf::test::SourceDir() + "/assets";
-    options.dataDir = data.path().string();
+    qf::Options options = qf::test::DrivenRunOptions(data.path());
     qf::Program program(options);
     ASSERT_TRUE(program.Start());
     qf::Driver driver(program);

@@ -52,13 +52,7 @@ class DriverTest : public ::testing::Test {
     qf::Log::SetEcho(false);
     qf::Log::Clear();
     Constants::ResetForLaunch();
-    qf::Options options;
-    options.driver = true;
-    options.headless = true;
-    options.assets = qf::test::SourceDir() + "/assets";
-    options.dataDir = (data.path() / "data").string();
-    options.freshData = true;
-    options.localConfig = true;  // no request for the ad configuration
+    qf::Options options = qf::test::DrivenRunOptions(data.path());
     program = std::make_unique<qf::Program>(options);
     ASSERT_TRUE(program->Start());
     driver = std::make_unique<qf::Driver>(*program);

@@ -1,12 +1,14 @@
-// The 3D view's figures and solids: poses that show the move being made, limbs that strike
-// volumes ride on, and what the arena draws.
+// The 3D view's figures and solids (poses that show the move being made, limbs that strike
+// volumes ride on, what the arena draws) and the keys that work on-screen buttons.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/platform/input.h"
 #include "engine/render/figure_pose.h"
 #include "engine/render/scene_geometry.h"
 #include "engine/render/scene_shapes.h"
@@ -106,6 +108,86 @@ TEST_F(ArenaTest, BoneFollowsTheFiguresHand) {
   Vec3 expected = At(joints.rightHand);
   EXPECT_NEAR(glm::distance(fist->transform.position(), expected), 0.0f, 1e-4f);
   EXPECT_GT(expected.x, 3.1f);  // turned to face +x, the hand is in front of the body
+}
+
+}  // namespace
+
+namespace {
+
+// A key works its button the way a finger does: press on the key's press, release and click on
+// its release, and nothing when the touch rules keep a finger off the button.
+class KeyShortcutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Build(); }
+  // A fresh world with the button, its markers and a panel that can cover it.
+  void Build() {
+    qf::Input::Reset();
+    world.reset();
+    world = std::make_unique<qf::World>();
+    auto built = qf::BuildObjects(nlohmann::json::parse(R"({"objects": [
+      {"id": "clicked", "name": "Clicked", "active": false},
+      {"id": "held", "name": "Held", "active": false},
+      {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [800, 600]}}],
+       "children": [
+        {"id": "button", "name": "Punch", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [100, 100]}},
+          {"type": "Image"},
+          {"type": "Button", "fields": {
+            "onClick": [{"target": {"ref": "clicked"}, "op": "SetActive", "arg": true}],
+            "onPointerDown": [{"target": {"ref": "held"}, "op": "SetActive", "arg": true}],
+            "onPointerUp": [{"target": {"ref": "held"}, "op": "SetActive", "arg": false}]}},
+          {"type": "KeyShortcut", "fields": {"key": "j", "alternateKey": "space"}}]},
+        {"id": "cover", "name": "Cover", "active": false, "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+          {"type": "Image"}]}]}]})"), "key shortcut test");
+    ASSERT_TRUE(built.ok()) << built.error;
+    world->Adopt(std::move(built.objects));
+    world->Frame(1.0 / 60);
+  }
+  void TearDown() override { qf::Input::Reset(); }
+
+  void Key(const char* name, bool down) {
+    qf::Input::SetKey(name, down);
+    world->Frame(1.0 / 60);
+  }
+  bool Shown(const char* name) { return qf::GameObject::Find(name) != nullptr; }
+
+  std::unique_ptr<qf::World> world;
+};
+
+TEST_F(KeyShortcutTest, PressHoldsAndReleaseClicks) {
+  Key("j", true);
+  EXPECT_TRUE(Shown("Held"));
+  EXPECT_FALSE(Shown("Clicked"));
+  Key("j", false);
+  EXPECT_FALSE(Shown("Held"));
+  EXPECT_TRUE(Shown("Clicked"));
+}
+
+TEST_F(KeyShortcutTest, TheAlternateKeyWorksTheSameButton) {
+  Key("space", true);
+  Key("space", false);
+  EXPECT_TRUE(Shown("Clicked"));
+}
+
+TEST_F(KeyShortcutTest, KeysDoNotReachAButtonAFingerCouldNot) {
+  struct Case {
+    const char* what;
+    std::function<void(qf::GameObject& button)> block;
+  };
+  const Case cases[] = {
+      {"its image takes no touches", [](auto& b) { b.template GetComponent<qf::ui::Image>()->raycastTarget = false; }},
+      {"a panel covers it", [](auto&) { qf::GameObject::Find("Canvas")->Child("Cover")->SetActive(true); }},
+      {"it is hidden", [](auto& b) { b.SetActive(false); }},
+  };
+  for (const Case& c : cases) {
+    Build();
+    c.block(*qf::GameObject::Find("Canvas")->Child("Punch"));
+    Key("j", true);
+    Key("j", false);
+    EXPECT_FALSE(Shown("Clicked")) << c.what;
+    EXPECT_FALSE(Shown("Held")) << c.what;
+  }
 }
 
 }  // namespace

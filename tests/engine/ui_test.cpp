@@ -573,13 +573,7 @@ class UiDriverTest : public ::testing::Test {
     qf::Input::Reset();
     ui::SetScreenSize(Vec2(0.0f));
     Constants::ResetForLaunch();
-    qf::Options options;
-    options.driver = true;
-    options.headless = true;
-    options.assets = qf::test::SourceDir() + "/assets";
-    options.dataDir = (data.path() / "data").string();
-    options.freshData = true;
-    options.localConfig = true;
+    qf::Options options = qf::test::DrivenRunOptions(data.path());
     program = std::make_unique<qf::Program>(options);
     ASSERT_TRUE(program->Start());
     driver = std::make_unique<qf::Driver>(*program);

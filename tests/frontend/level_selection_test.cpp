@@ -38,10 +38,7 @@ class LevelSelectionTest : public ::testing::Test {
   void SetUp() override {
     qf::Log::SetEcho(false);
     Prefs::Open("");
-    Constants::ResetForLaunch();
-    AdConstants::ResetForLaunch();
-    AdController::ResetForLaunch();
-    qf::sdk::Sandbox::Reset();
+    qf::test::ResetLaunchState();
     Prefs::SetInt(PrefKeys::LevelManager, PrefKeys::kFirstLevelManager);
     Prefs::SetInt(PrefKeys::TotalCoins, 75);
 
@@ -55,10 +52,7 @@ class LevelSelectionTest : public ::testing::Test {
     for (int i = 0; i < kLevels; ++i) controller->levels.push_back(LevelButton(i));
   }
   void TearDown() override {
-    AdController::ResetForLaunch();
-    AdConstants::ResetForLaunch();
-    Constants::ResetForLaunch();
-    qf::sdk::Sandbox::Reset();
+    qf::test::ResetLaunchState();
     Prefs::Close();
   }
 

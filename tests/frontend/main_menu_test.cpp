@@ -43,10 +43,7 @@ class MainMenuTest : public ::testing::Test {
   void SetUp() override {
     qf::Log::SetEcho(false);
     Prefs::Open("");
-    Constants::ResetForLaunch();
-    AdConstants::ResetForLaunch();
-    AdController::ResetForLaunch();
-    qf::sdk::Sandbox::Reset();
+    qf::test::ResetLaunchState();
     qf::Input::Reset();
     qf::Application::ResetQuit();
     qf::Time::setTimeScale(1);
@@ -77,10 +74,7 @@ class MainMenuTest : public ::testing::Test {
     qf::Input::Reset();
     qf::Application::ResetQuit();
     qf::Time::setTimeScale(1);
-    AdController::ResetForLaunch();
-    AdConstants::ResetForLaunch();
-    Constants::ResetForLaunch();
-    qf::sdk::Sandbox::Reset();
+    qf::test::ResetLaunchState();
     Prefs::Close();
   }
 

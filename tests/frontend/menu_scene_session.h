@@ -22,13 +22,7 @@ class MenuSceneSession : public ::testing::Test {
   void SetUp() override {
     Log::SetEcho(false);
     Constants::ResetForLaunch();
-    Options options;
-    options.driver = true;
-    options.headless = true;
-    options.assets = SourceDir() + "/assets";
-    options.dataDir = (data_.path() / "data").string();
-    options.freshData = true;
-    options.localConfig = true;
+    Options options = test::DrivenRunOptions(data_.path());
     options.scene = "MainMenu";
     program_ = std::make_unique<Program>(options);
     ASSERT_TRUE(program_->Start()) << "the menu scene was refused";

@@ -20,6 +20,7 @@
 #include "engine/platform/analytics.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
+#include "support/test_support.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
 #include "engine/ui/controls.h"
@@ -56,17 +57,13 @@ class GameplayFixture : public ::testing::Test {
   void SetUp() override {
     qf::Log::SetEcho(false);
     qf::Prefs::Open("");
-    Constants::ResetForLaunch();
-    AdConstants::ResetForLaunch();
-    AdController::ResetForLaunch();
+    qf::test::ResetLaunchState();
     qf::Random::Seed(1);
     qf::Analytics::TakeNew();
     Build();
   }
   void TearDown() override {
-    AdController::ResetForLaunch();
-    AdConstants::ResetForLaunch();
-    Constants::ResetForLaunch();
+    qf::test::ResetLaunchState();
     qf::Prefs::Close();
   }
 

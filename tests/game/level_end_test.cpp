@@ -238,6 +238,26 @@ TEST_F(LevelEndTest, ACoinRefillCostsFiftyAndNeedsFifty) {
   }
 }
 
+// A quick answer, before the fight has frozen, must not leave the game frozen behind a closed offer.
+TEST_F(LevelEndTest, AnAnswerBeforeTheFreezeKeepsTheGameRunning) {
+  const std::vector<std::pair<const char*, void (*)(GamePlayUIController&)>> answers{
+      {"coins", [](GamePlayUIController& hud) { hud.RefillByCoins(); }},
+      {"decline", [](GamePlayUIController& hud) { hud.TimeScaleSetting(); }},
+  };
+  for (const auto& [name, answer] : answers) {
+    SCOPED_TRACE(name);
+    Rebuild();
+    Start();
+    Prefs::SetInt(PrefKeys::TotalCoins, 100);
+    SetHealth(30);
+    world.Frame(kFrame);
+    ASSERT_TRUE(hud->healthRefill->activeSelf());
+    answer(*hud);
+    Advance(0.5);
+    EXPECT_EQ(qf::Time::timeScale(), 1);
+  }
+}
+
 TEST_F(LevelEndTest, AWatchedRefillVideoRefillsToTheCharactersMaximumAndRestartsTheGame) {
   AddDispatcher();
   // The reward listener, called directly (not listening, so the boot's scene switch stays out).

@@ -1,6 +1,10 @@
 #include "support/test_support.h"
 
+#include "ads/ad_constants.h"
+#include "ads/ad_controller.h"
 #include "engine/platform/application.h"
+#include "game/constants.h"
+#include "sdk/sandbox/sandbox.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -26,5 +30,23 @@ TempDataFolder::~TempDataFolder() { Application::SetPersistentDataPath(previous_
 
 std::string SourceDir() { return QF_SOURCE_DIR; }
 std::string GameBinary() { return QF_GAME_BINARY; }
+
+void ResetLaunchState() {
+  Constants::ResetForLaunch();
+  AdConstants::ResetForLaunch();
+  AdController::ResetForLaunch();
+  sdk::Sandbox::Reset();
+}
+
+Options DrivenRunOptions(const std::filesystem::path& dataDir) {
+  Options options;
+  options.driver = true;
+  options.headless = true;
+  options.assets = SourceDir() + "/assets";
+  options.dataDir = (dataDir / "data").string();
+  options.freshData = true;
+  options.localConfig = true;
+  return options;
+}
 
 }  // namespace qf::test

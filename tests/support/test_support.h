@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/options.h"
+
 namespace qf::test {
 
 // A fresh, empty folder under the system's temporary folder, removed when the object dies.
@@ -35,6 +37,14 @@ class TempDataFolder {
 };
 
 std::string SourceDir();  // the repository's root
+
+// Puts the game's process-wide state back as a fresh launch finds it: the shared game state, the
+// ad state, the dispatcher's statics and the sandbox SDKs.
+void ResetLaunchState();
+
+// A driven, headless run on the shipped assets, with its own fresh data folder under `dataDir`
+// and the shipped ad configuration (no request to the configuration server).
+Options DrivenRunOptions(const std::filesystem::path& dataDir);
 std::string GameBinary();  // path of the built `quorbek`
 
 }  // namespace qf::test

@@ -1,0 +1,157 @@
+// The gameplay scene headless: one frame with 10, 50 and 200 enemies fighting (target: under
+// 150 us with 10); a whole level played by the autoplay bot, game time against wall time
+// (target: 100x real time or faster); and the arena drawn in a 1280x720 window, frames per
+// second (needs a display: xvfb-run -a -s '-screen 0 1280x720x24' build/bench/qf_bench
+// --benchmark_filter=Gameplay).
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay.h"
+#include "app/program.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/platform/log.h"
+#include "engine/render/scene_pass.h"
+#include "engine/render/window.h"
+#include "game/constants.h"
+#include "game/gameplay_manager.h"
+#include "game/gameplay_ui_controller.h"
+#include "packages/thirdperson/character_health.h"
+
+namespace {
+
+struct BenchDataDir {
+  BenchDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qf-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~BenchDataDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+qf::Options BenchOptions(const std::string& dataDir, const std::string& scene) {
+  qf::Options options;
+  options.driver = true;  // frames as fast as they come
+  options.headless = true;
+  options.scene = scene;
+  options.localConfig = true;
+  options.assets = std::string(QF_SOURCE_DIR) + "/assets";
+  options.dataDir = dataDir;
+  options.freshData = true;
+  return options;
+}
+
+// The first enemy of the last level, as the scene file has it.
+nlohmann::json EnemyTemplate() {
+  std::ifstream in(std::string(QF_SOURCE_DIR) + "/assets/scenes/Gameplay.json");
+  nlohmann::json scene = nlohmann::json::parse(in);
+  for (auto& root : scene["objects"])
+    if (root["name"] == "Level12")
+      for (auto& child : root["children"])
+        if (child["tag"] == "Respawn") return child;
+  return {};
+}
+
+// Level 12 (10 enemies) under way: cut-scene skipped, the fighter made unbeatable so the fight
+// goes on, and `extra` more enemies spread over the street.
+std::unique_ptr<qf::Program> FightUnderWay(const std::string& dataDir, int extra, qf::render::Window* window) {
+  Constants::ResetForLaunch();
+  Constants::selectedLevel = 11;
+  auto program = std::make_unique<qf::Program>(BenchOptions(dataDir, "Gameplay"));
+  if (window) program->AttachWindow(window);
+  if (!program->Start()) return nullptr;
+  program->Frame(qf::Program::kFrameDelta);
+  if (GamePlayUIController::instance) GamePlayUIController::instance->SkipCutScene();
+  if (auto* fighter = GamePlayManager::Fighter())
+    if (auto* health = fighter->GetComponent<CharacterHealth>()) health->maxHealth = health->currentHealth = 1e9f;
+  nlohmann::json enemy = EnemyTemplate();
+  for (int i = 0; i < extra; ++i) {
+    enemy["transform"]["position"] = {-4.0 + (i % 9), 0, -8.0 + 0.15 * i};
+    auto built = qf::BuildObjects({{"objects", {enemy}}}, "bench enemy");
+    if (!built.ok()) return nullptr;
+    program->world().Adopt(std::move(built.objects));
+  }
+  for (int i = 0; i < 120; ++i) program->Frame(qf::Program::kFrameDelta);  // into the fight
+  return program;
+}
+
+void BM_GameplayFrame(benchmark::State& state) {
+  qf::Log::SetEcho(false);
+  BenchDataDir data;
+  auto program = FightUnderWay(data.path, int(state.range(0)) - 10, nullptr);
+  if (!program) {
+    state.SkipWithError("the gameplay scene did not load");
+    return;
+  }
+  for (auto _ : state) program->Frame(qf::Program::kFrameDelta);
+  state.counters["enemies"] = double(state.range(0));
+}
+BENCHMARK(BM_GameplayFrame)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_GameplayBotLevel(benchmark::State& state) {
+  qf::Log::SetEcho(false);
+  double gameSeconds = 0, wallSeconds = 0;
+  for (auto _ : state) {
+    BenchDataDir data;
+    Constants::ResetForLaunch();
+    qf::Options options = BenchOptions(data.path, "");
+    options.driver = false;
+    options.autoplay = true;
+    qf::Program program(options);
+    if (!program.Start()) {
+      state.SkipWithError("the game did not start");
+      return;
+    }
+    std::ostringstream transcript;
+    qf::Autoplay bot(program, 1, transcript);
+    auto start = std::chrono::steady_clock::now();
+    bot.Run();
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gameSeconds += program.world().clock.time();
+  }
+  state.counters["game_s"] = gameSeconds / double(state.iterations());
+  state.counters["times_real_time"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(BM_GameplayBotLevel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_WindowGameplayFrame(benchmark::State& state) {
+  qf::Log::SetEcho(false);
+  std::string error;
+  auto window = qf::render::Window::Open({1280, 720, false}, error);
+  if (!window) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  auto arena = qf::render::ScenePassRenderer::Create(error);
+  if (!arena) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  window->SetScenePass([&arena](qf::Vec2 viewport) { arena->Draw(viewport); });
+  BenchDataDir data;
+  auto program = FightUnderWay(data.path, 0, window.get());
+  if (!program) {
+    state.SkipWithError("the gameplay scene did not load");
+    return;
+  }
+  for (auto _ : state) program->Frame(qf::Program::kFrameDelta);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  program.reset();
+  window->SetScenePass(nullptr);
+}
+BENCHMARK(BM_WindowGameplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The autoplay bot plays the real game: boot, menus by clicks, a level fought to its end.
+#include "app/autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/options.h"
+#include "app/program.h"
+#include "engine/platform/assets.h"
+#include "engine/platform/log.h"
+#include "engine/prefs/prefs.h"
+#include "game/constants.h"
+#include "game/pref_keys.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::optional<qf::Options> Parse(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "quorbek");
+  return qf::ParseOptions(int(args.size()), const_cast<char**>(args.data()), error);
+}
+
+TEST(AutoplayOptions, LevelsBelongToAutoplayWhichRunsHeadlessUnlessInAWindow) {
+  std::string error;
+  auto plain = Parse({"--autoplay"}, error);
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->autoplay && plain->headless);
+  EXPECT_EQ(plain->autoplayLevels, 3);
+  auto demo = Parse({"--autoplay", "--window", "--levels", "12"}, error);
+  ASSERT_TRUE(demo);
+  EXPECT_FALSE(demo->headless);
+  EXPECT_EQ(demo->autoplayLevels, 12);
+
+  struct Refused {
+    std::vector<const char*> args;
+    const char* says;
+  };
+  const Refused refused[] = {
+      {{"--levels", "2"}, "needs it"},
+      {{"--autoplay", "--levels", "0"}, "from 1 to 1000"},
+      {{"--autoplay", "--driver"}, "does not take --driver"},
+      {{"--autoplay", "--script", "x.qfs"}, "does not take --driver"},
+  };
+  for (const Refused& r : refused) {
+    EXPECT_FALSE(Parse(r.args, error)) << r.args[0];
+    EXPECT_NE(error.find(r.says), std::string::npos) << error;
+  }
+}
+
+class AutoplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qf::Log::SetEcho(false);
+    Constants::ResetForLaunch();
+    qf::Options options;
+    options.autoplay = true;
+    options.headless = true;
+    options.assets = qf::test::SourceDir() + "/assets";
+    options.dataDir = (data.path() / "data").string();
+    options.freshData = true;
+    options.localConfig = true;
+    program = std::make_unique<qf::Program>(options);
+    ASSERT_TRUE(program->Start());
+  }
+  void TearDown() override {
+    program.reset();
+    qf::Assets::SetRoot(previousRoot);
+    qf::Log::SetEcho(true);
+  }
+
+  std::string previousRoot = qf::Assets::Root();
+  qf::test::TempDir data;
+  std::unique_ptr<qf::Program> program;
+};
+
+// From a first launch the bot reaches the highest open level through the menus and wins it: the
+// completion pays one of the first-completion amounts, stores the stars and opens the next level.
+TEST_F(AutoplayTest, PlaysFromTheBootThroughTheMenusAndWinsALevel) {
+  int openBefore = PrefKeys::kFirstLevelManager;
+  std::ostringstream transcript;
+  qf::Autoplay bot(*program, 1, transcript);
+  EXPECT_EQ(bot.Run(), 0);
+
+  ASSERT_EQ(bot.results().size(), 1u);
+  const auto& run = bot.results()[0];
+  EXPECT_EQ(run.outcome, "completed") << transcript.str();
+  EXPECT_EQ(run.level, openBefore + 1);
+  EXPECT_GE(run.kills, 3);
+  EXPECT_GE(run.stars, 1);
+  EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::TotalStars(openBefore)), run.stars);
+  EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::LevelManager), openBefore + 1);
+  EXPECT_TRUE(run.coinsEarned == 150 || run.coinsEarned == 100 || run.coinsEarned == 60) << run.coinsEarned;
+  EXPECT_GE(qf::Prefs::GetInt(PrefKeys::TotalCoins), run.coinsEarned);
+  EXPECT_NE(transcript.str().find("level 2: completed, kills"), std::string::npos) << transcript.str();
+}
+
+}  // namespace
