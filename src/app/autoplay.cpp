@@ -134,11 +134,10 @@ void Autoplay::Menus() {
   if (scene != SceneNames::kMainMenu) return;  // the boot scene moves on by itself
   // A player's first click comes after the menu has drawn, so its first-start defaults are in.
   if (!MainMenuUIController::instance) return;
-  // Main menu, garage (the fighter on show), level selection: the highest open level.
-  int open = std::min(Prefs::GetInt(PrefKeys::LevelManager, PrefKeys::kFirstLevelManager), 11);
-  std::string level = "Canvas/LevelSelectionPanel/Levels/Level" + std::to_string(open + 1);
+  // Main menu, garage (the fighter on show), level selection: level 1, where a new player starts;
+  // from there the completion panel's next button leads on through the open levels.
   const char* steps[] = {"Canvas/MainMenuPanel/Content/PlayButton", "Canvas/VehicleSelectionPanel/PlayButton",
-                         level.c_str()};
+                         "Canvas/LevelSelectionPanel/Levels/Level1"};
   if (menuStep_ < 3 && Click(steps[menuStep_])) ++menuStep_;
   nextAction_ = Now() + 1.0;  // a player's pace, and panels animate in
 }

@@ -74,25 +74,35 @@ class AutoplayTest : public ::testing::Test {
   std::unique_ptr<qf::Program> program;
 };
 
-// From a first launch the bot reaches the highest open level through the menus and wins it: the
-// completion pays one of the first-completion amounts, stores the stars and opens the next level.
-TEST_F(AutoplayTest, PlaysFromTheBootThroughTheMenusAndWinsALevel) {
-  int openBefore = PrefKeys::kFirstLevelManager;
+// From a first launch the bot goes through the menus to level 1, where a new player starts, wins
+// it (an open level below the highest pays the replay amount), then takes the completion panel's
+// next button to level 2, the highest open one: its first completion pays by health, stores the
+// stars and opens level 3. The first-start coins are kept all the way.
+TEST_F(AutoplayTest, PlaysFromTheBootThroughTheMenusAndWinsTheFirstLevels) {
+  int highestOpen = PrefKeys::kFirstLevelManager;
   std::ostringstream transcript;
-  qf::Autoplay bot(*program, 1, transcript);
+  qf::Autoplay bot(*program, 2, transcript);
   EXPECT_EQ(bot.Run(), 0);
 
-  ASSERT_EQ(bot.results().size(), 1u);
-  const auto& run = bot.results()[0];
-  EXPECT_EQ(run.outcome, "completed") << transcript.str();
-  EXPECT_EQ(run.level, openBefore + 1);
-  EXPECT_GE(run.kills, 3);
-  EXPECT_GE(run.stars, 1);
-  EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::TotalStars(openBefore)), run.stars);
-  EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::LevelManager), openBefore + 1);
-  EXPECT_TRUE(run.coinsEarned == 150 || run.coinsEarned == 100 || run.coinsEarned == 60) << run.coinsEarned;
-  EXPECT_GE(qf::Prefs::GetInt(PrefKeys::TotalCoins), run.coinsEarned);
-  EXPECT_NE(transcript.str().find("level 2: completed, kills"), std::string::npos) << transcript.str();
+  ASSERT_EQ(bot.results().size(), 2u) << transcript.str();
+  const auto& first = bot.results()[0];
+  const auto& second = bot.results()[1];
+  EXPECT_EQ(first.outcome, "completed") << transcript.str();
+  EXPECT_EQ(first.level, 1);
+  EXPECT_EQ(first.coinsEarned, 25);
+  EXPECT_EQ(second.outcome, "completed") << transcript.str();
+  EXPECT_EQ(second.level, highestOpen + 1);
+  EXPECT_GE(second.kills, 3);
+  EXPECT_GE(second.stars, 1);
+  EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::TotalStars(highestOpen)), second.stars);
+  EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::LevelManager), highestOpen + 1);
+  EXPECT_TRUE(second.coinsEarned == 150 || second.coinsEarned == 100 || second.coinsEarned == 60)
+      << second.coinsEarned;
+  // Earnings are counted net of refills from each level's start, so the balance is the first-start
+  // coins plus them.
+  EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::TotalCoins),
+            PrefKeys::kFirstTotalCoins + first.coinsEarned + second.coinsEarned);
+  EXPECT_NE(transcript.str().find("level 1: completed, kills"), std::string::npos) << transcript.str();
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ TEST(RenderFillTest, FillsCoverTheirShareFromTheirOriginInTheirDirection) {
     SCOPED_TRACE(c.name);
     auto triangles = render::FillTriangles(c.method, c.amount);
     EXPECT_NEAR(Area(triangles), c.area, 1e-4);
-    if (c.shown.x <= 1) EXPECT_TRUE(Covers(triangles, c.shown));
+    if (c.shown.x <= 1) {
+      EXPECT_TRUE(Covers(triangles, c.shown));
+    }
     EXPECT_FALSE(Covers(triangles, c.hidden));
   }
 }

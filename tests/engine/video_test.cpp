@@ -97,7 +97,7 @@ TEST_F(VideoTest, DecoderGivesEveryFrameInOrderAndRewinds) {
 
 TEST_F(VideoTest, OnlyPlainVideoFilesOpen) {
   std::ofstream(dir_.file("notes.mp4")) << "not a video at all";
-  for (const std::string source : {dir_.file("absent.mp4"), dir_.file("notes.mp4"), dir_.path().string(),
+  for (const std::string& source : {dir_.file("absent.mp4"), dir_.file("notes.mp4"), dir_.path().string(),
                                    std::string("http://127.0.0.1:1/clip.mp4"), "file:" + *clip_}) {
     SCOPED_TRACE(source);
     std::string error;

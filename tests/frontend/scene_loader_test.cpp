@@ -54,8 +54,10 @@ class LoadWatcher : public qf::Component {
   void LateUpdate() override {
     if (!loader) return;
     shown->push_back(loader->loadingText->text);
-    if (const qf::AsyncOperation* op = loader->operation())
-      if (op->allowSceneActivation) EXPECT_GE(op->progress, SceneLoader::kReadyProgress) << "at " << shown->back();
+    const qf::AsyncOperation* op = loader->operation();
+    if (op && op->allowSceneActivation) {
+      EXPECT_GE(op->progress, SceneLoader::kReadyProgress) << "at " << shown->back();
+    }
   }
 };
 

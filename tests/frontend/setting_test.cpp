@@ -156,7 +156,9 @@ TEST_F(SettingTest, SwitchesFlipTheirButtonsAndClickOnlyWhenEffectsAreHeard) {
     EXPECT_EQ(Prefs::GetString(key), c.value) << label;
     EXPECT_EQ(Showing(c.soundSwitch ? setting->soundButton : setting->musicButton), c.shows) << label;
     EXPECT_EQ(Clicks(), c.clicks) << label;
-    if (!c.soundSwitch) EXPECT_EQ(music->activeSelf(), c.shows == Shows::On) << label;
+    if (!c.soundSwitch) {
+      EXPECT_EQ(music->activeSelf(), c.shows == Shows::On) << label;
+    }
   }
 }
 

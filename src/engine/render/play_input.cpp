@@ -6,6 +6,7 @@
 
 #include "engine/platform/input.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/joystick.h"
 
 namespace qf::render {
 namespace {
@@ -88,6 +89,12 @@ void PlayInput::Handle(const SDL_Event& event) {
 }
 
 void PlayInput::Update() {
+  // The on-screen stick under the pointer owns the axis; it centres the axis when let go, and
+  // the keys still held take it back in the next frame.
+  if (ui::Joystick::held()) {
+    steering_ = false;
+    return;
+  }
   Vec2 axis = KeyAxis() + stick_;
   bool steering = axis != Vec2(0.0f);
   if (steering || steering_) Input::SetAxis(axis);  // clamped there

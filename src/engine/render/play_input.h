@@ -6,7 +6,8 @@
 // its on-screen button through that button's KeyShortcut.
 //
 // The axis is written only while a key or the stick is deflected, and once more when it comes
-// back, so a driven session's `axis` is left alone.
+// back, so a driven session's `axis` is left alone; and not at all while the pointer holds the
+// on-screen joystick (ui::Joystick), which steers it then.
 #include <string>
 
 #include "engine/core/math.h"

@@ -149,7 +149,9 @@ void Window::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: Application::Quit(); break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID) mouse_ = FromWindow(float(event.motion.x), float(event.motion.y));
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      mouse_ = FromWindow(float(event.motion.x), float(event.motion.y));
+      if (event.motion.state & SDL_BUTTON_LMASK) PointerDrag(mouse_);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -162,6 +164,10 @@ void Window::Handle(const SDL_Event& event) {
       if (finger_ >= 0) break;  // one pointer: later fingers are ignored
       finger_ = int64_t(event.tfinger.fingerId);
       PointerDown({event.tfinger.x * size_.x, (1 - event.tfinger.y) * size_.y});
+      break;
+    case SDL_FINGERMOTION:
+      if (int64_t(event.tfinger.fingerId) != finger_) break;
+      PointerDrag({event.tfinger.x * size_.x, (1 - event.tfinger.y) * size_.y});
       break;
     case SDL_FINGERUP:
       if (int64_t(event.tfinger.fingerId) != finger_) break;
@@ -179,6 +185,10 @@ void Window::PointerDown(Vec2 point) {
   if (painter_->pointerOverGui()) return;  // the GUI is on top
   pointerHeld_ = true;
   pressed_ = ui::Pointer::Down(point).widget;
+}
+
+void Window::PointerDrag(Vec2 point) {
+  if (pointerHeld_) ui::Pointer::Drag(point);  // a press the GUI took is none of the canvases'
 }
 
 void Window::PointerUp(Vec2 point) {

@@ -3,8 +3,8 @@
 // the immediate-mode GUI. Each frame draws, in this order, the 3D pass (when one is set), the
 // active canvases of the world and the GUI on top.
 //
-// Input: the mouse and touches become the UI pointer (left button or first finger; the GUI
-// takes clicks on its own buttons), keys become platform input under SDL's lower-case names
+// Input: the mouse and touches become the UI pointer (left button or first finger, their moves
+// while held as drags; the GUI takes clicks on its own buttons), keys become platform input under SDL's lower-case names
 // (Escape is the back key), typed text goes to the focused input field, F11 toggles fullscreen
 // and closing the window quits the game. The window sets the UI's screen size to its own.
 #include <functional>
@@ -59,6 +59,7 @@ class Window {
   Window() = default;
   void Handle(const SDL_Event& event);
   void PointerDown(Vec2 point);
+  void PointerDrag(Vec2 point);
   void PointerUp(Vec2 point);
   void Key(const SDL_Event& event, bool down);
   Vec2 FromWindow(float x, float y) const;  // window coordinates (y down) to UI pixels (y up)

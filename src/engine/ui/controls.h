@@ -22,8 +22,10 @@ class Selectable : public Component {
   bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
 
   // From the pointer. A widget that took a press gets its release, wherever the pointer is then;
-  // a click is a press and a release on the same widget.
+  // a click is a press and a release on the same widget. While the press is held, every move of
+  // the pointer comes as a drag, wherever it goes.
   virtual void OnPointerDown(Vec2 /*screenPoint*/) {}
+  virtual void OnPointerDrag(Vec2 /*screenPoint*/) {}
   virtual void OnPointerUp() {}
   virtual void OnPointerClick() {}
 };

@@ -51,6 +51,12 @@ PointerHit Up(Vec2 screenPoint) {
   return {under.target, widget};
 }
 
+Selectable* Drag(Vec2 screenPoint) {
+  Selectable* widget = pressed.get();
+  if (widget) widget->OnPointerDrag(screenPoint);
+  return widget;
+}
+
 PointerHit Click(Vec2 screenPoint) {
   PointerHit hit = Down(screenPoint);
   Up(screenPoint);

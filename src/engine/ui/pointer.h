@@ -3,9 +3,9 @@
 //
 // A pointer event at a screen point reaches the top-most active graphic with `raycastTarget`
 // on whose rectangle holds the point (drawn last = on top: later siblings and children over
-// parents, later canvases over earlier ones), and goes to the nearest active Button, Slider or
-// InputField on that object or above it. Nothing below the top-most target sees the event,
-// whether the widget that takes it is interactable or not.
+// parents, later canvases over earlier ones), and goes to the nearest active widget (Button,
+// Slider, InputField, Joystick) on that object or above it. Nothing below the top-most target
+// sees the event, whether the widget that takes it is interactable or not.
 #include "engine/core/game_object.h"
 #include "engine/ui/controls.h"
 
@@ -26,6 +26,9 @@ namespace Pointer {
 PointerHit HitTest(Vec2 screenPoint);  // lays out and looks, sends nothing
 PointerHit Down(Vec2 screenPoint);
 PointerHit Up(Vec2 screenPoint);
+// The held pointer moved: the widget that took the press gets the drag, wherever the point is.
+// Answers that widget, null when no press is held.
+Selectable* Drag(Vec2 screenPoint);
 PointerHit Click(Vec2 screenPoint);  // Down then Up at the point; answers the press
 // A click at the centre of the object's rectangle, through the same rules: a panel over the
 // object takes it instead. Nothing when the object is not on a canvas.
