@@ -12,26 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
+
 extern char** environ;
 
 namespace {
-
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qf-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  bool ok() const { return !path_.empty(); }
-  std::string file(const char* name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs the game to the end of `script`; its exit status, or -1 when it did not run or exit.
 int RunGame(std::vector<std::string> args) {

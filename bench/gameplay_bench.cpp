@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_folder.h"
 #include "app/autoplay.h"
 #include "app/program.h"
 #include "engine/core/scene.h"
@@ -29,18 +30,6 @@
 #include "packages/thirdperson/character_health.h"
 
 namespace {
-
-struct BenchDataDir {
-  BenchDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qf-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~BenchDataDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
 
 qf::Options BenchOptions(const std::string& dataDir, const std::string& scene) {
   qf::Options options;
@@ -90,8 +79,8 @@ std::unique_ptr<qf::Program> FightUnderWay(const std::string& dataDir, int extra
 
 void BM_GameplayFrame(benchmark::State& state) {
   qf::Log::SetEcho(false);
-  BenchDataDir data;
-  auto program = FightUnderWay(data.path, int(state.range(0)) - 10, nullptr);
+  BenchFolder data;
+  auto program = FightUnderWay(data.path(), int(state.range(0)) - 10, nullptr);
   if (!program) {
     state.SkipWithError("the gameplay scene did not load");
     return;
@@ -105,9 +94,9 @@ void BM_GameplayBotLevel(benchmark::State& state) {
   qf::Log::SetEcho(false);
   double gameSeconds = 0, wallSeconds = 0;
   for (auto _ : state) {
-    BenchDataDir data;
+    BenchFolder data;
     Constants::ResetForLaunch();
-    qf::Options options = BenchOptions(data.path, "");
+    qf::Options options = BenchOptions(data.path(), "");
     options.driver = false;
     options.autoplay = true;
     qf::Program program(options);
@@ -141,8 +130,8 @@ void BM_WindowGameplayFrame(benchmark::State& state) {
     return;
   }
   window->SetScenePass([&arena](qf::Vec2 viewport) { arena->Draw(viewport); });
-  BenchDataDir data;
-  auto program = FightUnderWay(data.path, 0, window.get());
+  BenchFolder data;
+  auto program = FightUnderWay(data.path(), 0, window.get());
   if (!program) {
     state.SkipWithError("the gameplay scene did not load");
     return;

@@ -5,26 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
-
-// A fresh folder on disk for one benchmark's database, removed afterwards.
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qf-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  std::string file(const char* name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A store the size of a player's real one, so the map and the table are not trivially small.
 void Fill(qf::PrefStore& store) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_folder.h"
 #include "app/program.h"
 #include "engine/platform/log.h"
 #include "engine/render/window.h"
@@ -23,19 +24,6 @@ double ProcessCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// A fresh data folder for the run, removed afterwards.
-struct BenchDataDir {
-  BenchDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qf-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~BenchDataDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
-
 void BM_WindowMenuFrame(benchmark::State& state) {
   qf::Log::SetEcho(false);
   std::string error;
@@ -44,8 +32,8 @@ void BM_WindowMenuFrame(benchmark::State& state) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
   }
-  BenchDataDir data;
-  if (data.path.empty()) {
+  BenchFolder data;
+  if (!data.ok()) {
     state.SkipWithError("no temporary folder");
     return;
   }
@@ -55,7 +43,7 @@ void BM_WindowMenuFrame(benchmark::State& state) {
   options.scene = "MainMenu";
   options.localConfig = true;
   options.assets = std::string(QF_SOURCE_DIR) + "/assets";
-  options.dataDir = data.path;
+  options.dataDir = data.path();
   options.freshData = true;
   auto program = std::make_unique<qf::Program>(options);
   program->AttachWindow(window.get());

@@ -421,8 +421,11 @@ def combo_button(index, caption, pos, key):
 
 
 def controls():
-    outer = obj("JoystickOuter", [rect((230, 230), (300, 300), (0, 0), (0, 0)),
-                                  component("Image", color=[1, 1, 1, 0.18], raycastTarget=False)],
+    # The ring takes the press and the drag; the knob lets touches through to it and follows the
+    # pointer up to the ring's edge.
+    outer = obj("JoystickOuter", comps(rect((230, 230), (300, 300), (0, 0), (0, 0)),
+                                       component("Image", color=[1, 1, 1, 0.18], raycastTarget=True),
+                                       comp("Joystick", knob=ref("joyInner", "RectTransform"), radius=150)),
                 children=[obj("JoystickInner", [rect((0, 0), (130, 130)),
                                                 component("Image", color=[1, 1, 1, 0.5], raycastTarget=False)],
                               id="joyInner")], id="joyOuter")

@@ -41,6 +41,19 @@ json Press(Driver&, const std::string& args) {
   return Receiver(ui::Pointer::Down(at), args, at);
 }
 
+// A press at the target's centre and a drag DX DY screen pixels (y up) from there, the press
+// still held: a joystick's stick, until `release`.
+json Drag(Driver&, const std::string& args) {
+  const char* usage = "usage: drag TARGET DX DY (screen pixels, y up)";
+  auto words = driver::Words(args);
+  if (words.size() != 3) throw DriverError(usage);
+  Vec2 at = CentreOf(words[0], usage);
+  Vec2 by(float(driver::ParseNumber(words[1], "drag DX")), float(driver::ParseNumber(words[2], "drag DY")));
+  ui::PointerHit hit = ui::Pointer::Down(at);
+  ui::Pointer::Drag(at + by);
+  return Receiver(hit, words[0], at);
+}
+
 json Release(Driver&, const std::string& args) {
   Vec2 at = CentreOf(args, "usage: release TARGET");
   ui::PointerHit hit = ui::Pointer::Up(at);
@@ -81,7 +94,8 @@ json Key(Driver&, const std::string& args) {
 
 json Axis(Driver&, const std::string& args) {
   auto words = driver::Words(args);
-  if (words.size() != 2) throw DriverError("usage: axis X Y (each from -1 to 1)");
+  if (words.empty()) return json::array({Input::axis().x, Input::axis().y});
+  if (words.size() != 2) throw DriverError("usage: axis [X Y] (each from -1 to 1)");
   double x = driver::ParseNumber(words[0], "axis X"), y = driver::ParseNumber(words[1], "axis Y");
   if (std::fabs(x) > 1 || std::fabs(y) > 1) throw DriverError("axis X Y must each be from -1 to 1");
   Input::SetAxis(Vec2(float(x), float(y)));
@@ -89,7 +103,8 @@ json Axis(Driver&, const std::string& args) {
 }
 
 const bool registered = RegisterDriverCommand("click", Click) && RegisterDriverCommand("press", Press) &&
-                        RegisterDriverCommand("release", Release) && RegisterDriverCommand("type", Type) &&
+                        RegisterDriverCommand("drag", Drag) && RegisterDriverCommand("release", Release) &&
+                        RegisterDriverCommand("type", Type) &&
                         RegisterDriverCommand("key", Key) && RegisterDriverCommand("axis", Axis);
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/render/font.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/textures.h"
 #include "support/test_support.h"
 
@@ -218,7 +219,10 @@ QF_REGISTER_TYPE(RenderGuiOverlay) {}
 class RenderInWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) return RunUnderXvfb();
+    if (!std::getenv("DISPLAY")) {
+      RunUnderXvfb();
+      return;
+    }
     std::string error;
     window = render::Window::Open({320, 240, false}, error);
     if (!window) GTEST_SKIP() << error;
@@ -242,9 +246,12 @@ class RenderInWindowTest : public ::testing::Test {
     int status = std::system(command.c_str());
     std::ifstream in(dir.file("child.txt"));
     std::string out{std::istreambuf_iterator<char>(in), {}};
+    ranInChild = true;
+    if (out.find("[  SKIPPED ] 1 test") != std::string::npos) GTEST_SKIP() << out;
     EXPECT_EQ(status, 0) << out;
-    GTEST_SKIP() << "ran under xvfb-run in a child process: " << (status == 0 ? "passed" : "failed");
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
   }
+  bool ranInChild = false;  // the child process ran the test body and its result is ours
   void Frame() {
     window->BeginFrame();
     world.Frame(1.0 / 60.0);
@@ -279,6 +286,7 @@ class RenderInWindowTest : public ::testing::Test {
 };
 
 TEST_F(RenderInWindowTest, TheGuiDrawsButtonsAndTurnedPicturesOverTheCanvases) {
+  if (ranInChild) return;
   ui::Textures::Put("render-test-red", ui::Picture{2, 2, std::vector<uint8_t>(16, 255)});
   auto& red = const_cast<ui::Picture&>(ui::Textures::Find("render-test-red")->picture);
   for (size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i + 1] = red.rgba[i + 2] = 0;
@@ -297,6 +305,7 @@ TEST_F(RenderInWindowTest, TheGuiDrawsButtonsAndTurnedPicturesOverTheCanvases) {
 }
 
 TEST_F(RenderInWindowTest, MouseKeysAndCloseBecomeUiPointerInputAndQuit) {
+  if (ranInChild) return;
   qf::GameObject* canvas = world.CreateObject("Canvas");
   canvas->AddComponent<ui::Canvas>()->referenceResolution = {320, 240};
   qf::GameObject* object = world.CreateObject("Button", canvas);
@@ -330,6 +339,74 @@ TEST_F(RenderInWindowTest, MouseKeysAndCloseBecomeUiPointerInputAndQuit) {
   Frame();
   EXPECT_TRUE(qf::Application::quitRequested());
   qf::Application::ResetQuit();
+}
+
+TEST_F(RenderInWindowTest, MouseAndFingerDragTheJoystickAndTheKeysTakeOverWhenItIsLetGo) {
+  if (ranInChild) return;
+  // A stick 200 across in the middle of the window, radius 100: window pixels are canvas units.
+  qf::GameObject* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<ui::Canvas>()->referenceResolution = {320, 240};
+  qf::GameObject* ring = world.CreateObject("Ring", canvas);
+  ring->AddComponent<ui::RectTransform>()->sizeDelta = {200, 200};
+  ring->AddComponent<ui::Image>();
+  auto* stick = ring->AddComponent<ui::Joystick>();
+  stick->radius = 100;
+  qf::GameObject* knob = world.CreateObject("Knob", ring);
+  stick->knob = knob->AddComponent<ui::RectTransform>();
+
+  auto mouse = [&](Uint32 type, int x, int y) {
+    if (type != SDL_MOUSEMOTION) return Mouse(type, x, y);
+    SDL_Event e{};
+    e.type = type;
+    e.motion.x = x, e.motion.y = y, e.motion.state = SDL_BUTTON_LMASK;  // moved with the button held
+    Push(e);
+  };
+  auto finger = [&](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = float(x) / 320, e.tfinger.y = float(y) / 240;
+    Push(e);
+  };
+  auto key = [&](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = SDLK_d;
+    Push(e);
+  };
+  auto expectAxis = [](Vec2 want, const std::string& what) {
+    EXPECT_NEAR(qf::Input::axis().x, want.x, 1e-4) << what;
+    EXPECT_NEAR(qf::Input::axis().y, want.y, 1e-4) << what;
+  };
+  struct Source {
+    const char* name;
+    std::function<void(Uint32, int, int)> send;
+    Uint32 down, move, up;
+  } sources[] = {
+      {"mouse", mouse, SDL_MOUSEBUTTONDOWN, SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP},
+      {"finger", finger, SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_FINGERUP},
+  };
+  for (auto& s : sources) {
+    SCOPED_TRACE(s.name);
+    key(SDL_KEYDOWN);
+    Frame();
+    expectAxis({1, 0}, "the key steers");
+
+    // Window y runs down: 50 pixels up the window is half the radius up.
+    s.send(s.down, 160, 120);
+    s.send(s.move, 160, 70);
+    Frame();
+    expectAxis({0, 0.5f}, "the stick under the pointer, over the held key");
+    Frame();
+    expectAxis({0, 0.5f}, "still, a frame later");
+
+    s.send(s.up, 10, 10);
+    Frame();
+    expectAxis({1, 0}, "let go: the held key takes the axis back");
+    key(SDL_KEYUP);
+    Frame();
+    expectAxis({0, 0}, "and centres it when released");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The widget layer: layout under a scaled canvas, the pointer's top-most rules, widget wiring
-// with the values of their events, key edges per frame, and the driver's pointer and keyboard
-// commands.
+// The widget layer: layout under a scaled canvas, the pointer's top-most rules, the on-screen
+// joystick's drag, widget wiring with the values of their events, key edges per frame, and the
+// driver's pointer and keyboard commands.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/pointer.h"
 #include "game/constants.h"
@@ -379,6 +380,117 @@ TEST_F(UiPointerTest, PointerHoldButtonGetsItsReleaseWhereverThePointerIsThen) {
   EXPECT_EQ(ui::Pointer::Up(onBlock).widget, nullptr) << "a release without a press goes nowhere";
 }
 
+// --- The on-screen joystick -----------------------------------------------------------------
+
+// A 1080x1920 design on a 540x960 screen, so design units and pixels differ by half. A stick
+// (ring 300 across, radius 150) with a button over its top-right corner, a stick whose image is
+// off (before the cut-scene ends) and one that is not interactable.
+class UiJoystickTest : public UiTest {
+ protected:
+  static constexpr float kScale = 0.5f;
+  static json Stick(const std::string& name, Vec2 at, json image, bool interactable = true, List children = {}) {
+    json fields = {{"radius", 150}, {"interactable", interactable}};
+    if (!children.empty()) fields["knob"] = {{"ref", "knob"}};
+    return Box(name, at, {300, 300}, {image, {{"type", "Joystick"}, {"fields", fields}}}, children);
+  }
+  void SetUp() override {
+    UiTest::SetUp();
+    ui::SetScreenSize({540, 960});
+    json knob = Box("Knob", {0, 0}, {130, 130}, {ImageOf(false)});
+    knob["id"] = "knob";
+    Build({ProbeObject(),
+           CanvasRoot("Canvas", {1080, 1920},
+                      {Stick("Stick", {-200, -500}, ImageOf(), true, {knob}),
+                       Box("Over", {-90, -390}, {100, 100}, {ImageOf(), ButtonSaying("Over")}),
+                       Stick("Ghost", {200, -500}, {{"type", "Image"}, {"enabled", false}}),
+                       Stick("Locked", {200, 0}, ImageOf(), false)})});
+  }
+  // A point given in design units, on the screen.
+  static Vec2 Screen(Vec2 design) { return design * kScale; }
+  static void ExpectAxis(Vec2 want, const std::string& what) {
+    EXPECT_NEAR(qf::Input::axis().x, want.x, 1e-4) << what;
+    EXPECT_NEAR(qf::Input::axis().y, want.y, 1e-4) << what;
+  }
+
+  const Vec2 centre{340, 460};  // the stick's, in design units
+  const Vec2 elsewhere{530, 950};
+};
+
+TEST_F(UiJoystickTest, JoystickDragSetsTheAxisByTheKnobsOffsetOverTheRadiusAndTheReleaseCentres) {
+  struct Case {
+    const char* what;
+    Vec2 drag;  // design units from the centre
+    Vec2 axis;
+  } cases[] = {
+      {"half-way to the right", {75, 0}, {0.5f, 0}},
+      {"up to the rim", {0, 150}, {0, 1}},
+      {"down and left, inside", {-60, -90}, {-0.4f, -0.6f}},
+      {"past the rim to the right: held at it", {600, 0}, {1, 0}},
+      {"past the rim on a diagonal: its length is held, not each axis", {300, 300}, {0.70710678f, 0.70710678f}},
+      {"off the screen below: still followed", {0, -1000}, {0, -1}},
+  };
+  auto* stick = At("Canvas/Stick")->GetComponent<ui::Joystick>();
+  auto* knob = At("Canvas/Stick/Knob")->GetComponent<ui::RectTransform>();
+  for (auto& c : cases) {
+    EXPECT_EQ(ui::Pointer::Down(Screen(centre)).widget, stick) << c.what;
+    EXPECT_EQ(ui::Joystick::held(), stick) << c.what;
+    EXPECT_EQ(ui::Pointer::Drag(Screen(centre + c.drag)), stick) << c.what;
+    ExpectAxis(c.axis, c.what);
+    ui::LayoutScreen();
+    Vec2 knobAt = ScreenRect("Canvas/Stick/Knob").center();
+    EXPECT_NEAR(knobAt.x, Screen(centre + c.axis * 150.0f).x, 1e-3) << c.what;
+    EXPECT_NEAR(knobAt.y, Screen(centre + c.axis * 150.0f).y, 1e-3) << c.what;
+
+    // Let go off the stick: the release still comes and centres both.
+    EXPECT_EQ(ui::Pointer::Up(elsewhere).widget, stick) << c.what;
+    ExpectAxis({0, 0}, c.what);
+    EXPECT_EQ(knob->anchoredPosition, Vec2(0.0f)) << c.what;
+    EXPECT_EQ(ui::Joystick::held(), nullptr) << c.what;
+  }
+}
+
+TEST_F(UiJoystickTest, JoystickTakesOnlyThePressesThePointerRulesGiveIt) {
+  const Vec2 keys{0.3f, -0.3f};  // what the keys set before the press; only the stick may change it
+  struct Case {
+    const char* what;
+    Vec2 press;  // design units
+    const char* receiver;
+    Vec2 pressed, dragged;  // the axis after the press, and after 30 more pixels to the right
+  } cases[] = {
+      {"on the knob, which lets touches through: a press off the centre steers at once", {360, 460}, "Stick",
+       {20.0f / 150, 0}, {80.0f / 150, 0}},
+      {"a button over the ring's corner takes it", {450, 570}, "Over", keys, keys},
+      {"a ring whose image is off takes no touches", {815, 460}, "", keys, keys},
+      {"a ring that is not interactable takes it and does nothing", {815, 960}, "Locked", keys, keys},
+  };
+  for (auto& c : cases) {
+    qf::Input::SetAxis(keys);
+    ui::PointerHit hit = ui::Pointer::Down(Screen(c.press));
+    EXPECT_EQ(hit.receiver() ? hit.receiver()->name : "", c.receiver) << c.what;
+    ExpectAxis(c.pressed, c.what);
+    ui::Pointer::Drag(Screen(c.press) + Vec2(30, 0));
+    ExpectAxis(c.dragged, c.what);
+    EXPECT_EQ(ui::Joystick::held() != nullptr, c.receiver == std::string("Stick")) << c.what;
+    ui::Pointer::Up(Screen(c.press));
+    ExpectAxis(c.receiver == std::string("Stick") ? Vec2(0.0f) : keys, c.what);
+  }
+  EXPECT_EQ(probe().words, (Words{"Over"})) << "the button over the ring got its click";
+}
+
+TEST_F(UiJoystickTest, JoystickHiddenMidDragLetsGo) {
+  EXPECT_EQ(ui::Pointer::Drag(Screen(centre)), nullptr) << "a drag with no press held goes nowhere";
+  ui::Pointer::Down(Screen(centre));
+  ui::Pointer::Drag(Screen(centre + Vec2(0, 150)));
+  ExpectAxis({0, 1}, "held up");
+
+  At("Canvas/Stick")->SetActive(false);
+  ExpectAxis({0, 0}, "hidden");
+  EXPECT_EQ(ui::Joystick::held(), nullptr);
+  EXPECT_EQ(At("Canvas/Stick/Knob")->GetComponent<ui::RectTransform>()->anchoredPosition, Vec2(0.0f));
+  ui::Pointer::Drag(Screen(centre + Vec2(150, 0)));
+  ExpectAxis({0, 0}, "dragged after it let go");
+}
+
 // --- Widget values --------------------------------------------------------------------------
 
 TEST_F(UiTest, UiSliderPassesItsValueToCallsWithoutAnArg) {
@@ -411,10 +523,20 @@ TEST_F(UiTest, UiSliderPassesItsValueToCallsWithoutAnArg) {
   ui::LayoutScreen();
   ExpectRect(ScreenRect("Canvas/Slider/Fill"), {{140, 940}, {740, 980}}, "fill");
 
+  // Dragging the held press moves the value with it, clamped at the ends.
+  ui::Pointer::Down({140 + 200, 960});
+  EXPECT_FLOAT_EQ(slider->value, 0.5f);
+  ui::Pointer::Drag({140 + 400, 800});
+  EXPECT_FLOAT_EQ(slider->value, 1.0f);
+  ui::Pointer::Drag({2000, 960});
+  EXPECT_FLOAT_EQ(slider->value, 2.0f);
+  ui::Pointer::Up({2000, 960});
+  slider->SetValue(1.5f);
+
   slider->interactable = false;
   ui::Pointer::Click({200, 960});
   EXPECT_FLOAT_EQ(slider->value, 1.5f);
-  EXPECT_EQ(probe().values.size(), 3u);
+  EXPECT_EQ(probe().values.size(), 7u);
 
   // Through the registry, as the driver's `call` and wiring reach it.
   const qf::OpInfo* setValue = slider->type()->Op("SetValue");
@@ -642,6 +764,15 @@ TEST_F(UiDriverTest, PointerCommandsClickPressAndReleaseThroughTheRules) {
   EXPECT_EQ(Value("release Hud/Play"), "Hud/Block") << "the pressed button gets the release";
   EXPECT_EQ(probe->words, (Words{"Play", "down", "up"}));
   EXPECT_NE(Error("release Hud/Play").find("no widget was pressed"), std::string::npos);
+
+  // A drag presses at the centre and keeps holding, off the button, until the release.
+  probe->words.clear();
+  EXPECT_EQ(Value("drag Hud/Block 400 0"), "Hud/Block");
+  EXPECT_EQ(probe->words, (Words{"down"}));
+  EXPECT_EQ(Value("release Hud/Block"), "Hud/Block");
+  EXPECT_EQ(probe->words, (Words{"down", "up"}));
+  EXPECT_NE(Error("drag Hud/Hidden 10 0").find("nothing takes touches"), std::string::npos);
+  Error("drag Hud/Block 10");
 }
 
 TEST_F(UiDriverTest, KeyboardCommandsTypeIntoTheFieldAndSetKeysAndTheAxis) {
@@ -660,6 +791,7 @@ TEST_F(UiDriverTest, KeyboardCommandsTypeIntoTheFieldAndSetKeysAndTheAxis) {
 
   EXPECT_EQ(Value("axis 0.5 -1"), json::parse("[0.5,-1.0]"));
   EXPECT_EQ(qf::Input::axis(), Vec2(0.5f, -1));
+  EXPECT_EQ(Value("axis"), json::parse("[0.5,-1.0]")) << "on its own it answers the axis";
   Error("axis 2 0");
   Error("axis 1");
 }

@@ -32,16 +32,16 @@ class CombatControlsTest : public GameplayFixture {
 
 struct LockOut {
   const char* move;
-  void (GamePlayUIController::*press)();
+  void (*press)(GamePlayUIController&);
   double release;
   std::vector<int> blocked;  // of allButtons
   bool blocksSwing;          // the weapon-swing button stops being interactable
 };
 
 const LockOut kLockOuts[] = {
-    {"punch", &GamePlayUIController::PunchButton, 0.45, {1, 2}, false},
-    {"kick", &GamePlayUIController::KickButton, 0.4, {1}, false},
-    {"weapon swing", &GamePlayUIController::PickUpButton, 0.8, {}, true},
+    {"punch", [](GamePlayUIController& hud) { hud.PunchButton(); }, 0.45, {1, 2}, false},
+    {"kick", [](GamePlayUIController& hud) { hud.KickButton(); }, 0.4, {1}, false},
+    {"weapon swing", [](GamePlayUIController& hud) { hud.PickUpButton(); }, 0.8, {}, true},
 };
 
 TEST_F(CombatControlsTest, EachMoveHoldsTheFightForItsLockOutAndBlocksOnlyItsButtons) {
@@ -56,7 +56,7 @@ TEST_F(CombatControlsTest, EachMoveHoldsTheFightForItsLockOutAndBlocksOnlyItsBut
       }
       EXPECT_EQ(hud->pickUpAnimationButton->interactable, !l.blocksSwing);
     };
-    (hud->*l.press)();
+    l.press(*hud);
     expectLocked();
     Advance(l.release - 2 * kFrame);
     expectLocked();
@@ -70,9 +70,9 @@ TEST_F(CombatControlsTest, EachMoveHoldsTheFightForItsLockOutAndBlocksOnlyItsBut
 TEST_F(CombatControlsTest, PressingAMoveAgainRestartsItsLockOut) {
   for (const LockOut& l : kLockOuts) {
     SCOPED_TRACE(l.move);
-    (hud->*l.press)();
+    l.press(*hud);
     Advance(l.release / 2);
-    (hud->*l.press)();
+    l.press(*hud);
     Advance(l.release - 2 * kFrame);
     ExpectHeld(true);
     Advance(3 * kFrame);

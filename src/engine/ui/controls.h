@@ -64,6 +64,7 @@ class Slider : public Selectable {
   void SetValue(float newValue);
   float normalizedValue() const;
   void OnPointerDown(Vec2 screenPoint) override;
+  void OnPointerDrag(Vec2 screenPoint) override { OnPointerDown(screenPoint); }  // the handle follows
   void UpdateVisuals();  // called by layout
 };
 
