@@ -1,5 +1,5 @@
 """Draws the garage portraits, assets/textures/fighter_N.png for fighter N of
-scripts/scenes/garage.py: a fighter in a boxing stance, facing the specifications on the right,
+scripts/scenes/garage.py: a fighter in a boxing stance, facing the stats panel on the right,
 in the fighter's colour on a transparent background. The far limbs are shaded darker and every
 part has a dark rim, so overlapping limbs stay readable at any size. Plain Python; the pictures
 are committed, so the game never needs this script.

@@ -27,7 +27,7 @@ FIGHTERS = [
      "speed": 0.75, "handling": 1.00, "brake": 0.90, "color": [0.85, 0.65, 0.15, 1]},
 ]
 
-STAGE_X = -330  # the fighter stands left of centre, the specifications sit on the right
+STAGE_X = -330  # the fighter stands left of centre, the stats sit on the right
 # Fighter N's portrait is the picture "fighter_N" (scripts/make_fighter_portraits.py draws it
 # at PORTRAIT_TEXELS); the image has the picture's proportions, so it is not stretched.
 PORTRAIT_SPRITE = "fighter_{}"
@@ -52,18 +52,18 @@ def badge(name, caption, pos, size, color, font, index, shown):
                id=fid(index, name), active=shown)
 
 
-def fighter(index, spec):
+def fighter(index, stats):
     owned_at_start = index == 0
     children = [
         obj("Portrait", [rect((0, -45), PORTRAIT_SIZE), image(PALETTE["panel"], raycast=False)],
             children=[obj("Figure", [stretch(), image(sprite=PORTRAIT_SPRITE.format(index),
                                                       raycast=False)])]),
-        label("Name", spec["name"], pos=(0, 330), size=(760, 90), font=64),
-        label("Style", spec["style"], pos=(0, 265), size=(760, 60), font=40, color=PALETTE["muted"]),
+        label("Name", stats["name"], pos=(0, 330), size=(760, 90), font=64),
+        label("Style", stats["style"], pos=(0, 265), size=(760, 60), font=40, color=PALETTE["muted"]),
         badge("Lock", "LOCKED", (0, -45), (460, 120), [0.05, 0.05, 0.08, 0.80], 56, index,
               not owned_at_start),
         badge("Owned", "OWNED", (0, -350), (300, 70), PALETTE["good"], 40, index, owned_at_start),
-        badge("PriceTag", f"{spec['price']} COINS", (0, -350), (360, 70), PALETTE["accentDark"],
+        badge("PriceTag", f"{stats['price']} COINS", (0, -350), (360, 70), PALETTE["accentDark"],
               40, index, not owned_at_start),
     ]
     if index > 0:
@@ -75,7 +75,7 @@ def fighter(index, spec):
 
 
 def bar(name, caption, fill, y):
-    """A specification bar; the controller sets the fill of its "Fill" image."""
+    """A stat bar; the controller sets the fill of its "Fill" image."""
     return obj(name, [rect((560, y), (620, 110))], children=[
         label("Caption", caption, pos=(0, 30), size=(620, 50), font=40, align="MiddleLeft"),
         obj("Track", [rect((0, -25), (620, 36)), image(PALETTE["locked"], raycast=False)]),
@@ -113,7 +113,7 @@ def insufficient_coins_popup():
 
 def panel():
     first = FIGHTERS[0]
-    fighters = [fighter(i, spec) for i, spec in enumerate(FIGHTERS)]
+    fighters = [fighter(i, stats) for i, stats in enumerate(FIGHTERS)]
     buy = button("BuyButton", "BUY", [wire(PANEL, CONTROLLER, "BuyButton")],
                  pos=(560, -230), size=(620, 120), color=PALETTE["good"], font=52, id="GarageBuy")
     buy["active"] = False  # shown only while a locked fighter is on show
@@ -125,7 +125,7 @@ def panel():
         CONTROLLER,
         allVehicles=[ref(fid(i, "")) for i in range(n)],
         insufficientCoins=ref(POPUP),
-        priceOfVehicles=[spec["price"] for spec in FIGHTERS],
+        priceOfVehicles=[stats["price"] for stats in FIGHTERS],
         totalCoins=ref("GarageCoins", "Text"),
         playerName=ref("GaragePlayerName", "Text"),
         playButton=ref("GaragePlay", "Button"),
@@ -134,9 +134,9 @@ def panel():
         lockImage=[ref(fid(i, "Lock"), "Image") for i in range(n)],
         greenImage=[ref(fid(i, "Owned"), "Image") for i in range(n)],
         vehiclePriceImages=[ref(fid(i, "PriceTag"), "Image") for i in range(n)],
-        speed=[spec["speed"] for spec in FIGHTERS],
-        handling=[spec["handling"] for spec in FIGHTERS],
-        brake=[spec["brake"] for spec in FIGHTERS],
+        speed=[stats["speed"] for stats in FIGHTERS],
+        handling=[stats["handling"] for stats in FIGHTERS],
+        brake=[stats["brake"] for stats in FIGHTERS],
     )
     return obj(PANEL, [stretch(), image(PALETTE["backdrop"]), controller], id=PANEL, active=False,
                children=[
