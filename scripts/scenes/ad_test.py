@@ -42,7 +42,7 @@ COLUMNS = [
     ]),
 ]
 
-COLUMN_WIDTH, COLUMN_GAP, ROW_HEIGHT, ROW_GAP = 400, 40, 84, 16
+COLUMN_WIDTH, COLUMN_GAP, ROW_HEIGHT, ROW_GAP = 400, 40, 76, 12
 
 
 def column(index, title, entries):
