@@ -113,9 +113,7 @@ class AdControllerTest : public ::testing::Test {
     Take();
   }
   void TearDown() override {
-    AdController::ResetForLaunch();
-    AdConstants::ResetForLaunch();
-    Sandbox::Reset();
+    qf::test::ResetLaunchState();
     qf::Time::setTimeScale(1);
     qf::Application::SetHeadless(savedHeadless_);
   }

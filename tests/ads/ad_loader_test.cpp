@@ -382,9 +382,7 @@ class AdLoaderTest : public ::testing::Test {
   }
   // What a new process would start from (the data folder stays).
   static void NewLaunch() {
-    AdConstants::ResetForLaunch();
-    AdController::ResetForLaunch();
-    Constants::ResetForLaunch();
+    qf::test::ResetLaunchState();
     qf::Log::Clear();
     qf::Analytics::TakeNew();
     qf::MainThread::Drain();

@@ -57,9 +57,7 @@ class AudienceAdapterTest : public ::testing::Test {
   void SetUp() override {
     qf::Log::SetEcho(false);
     qf::Prefs::Open("");
-    Sandbox::Reset();
-    AdConstants::ResetForLaunch();
-    AdController::ResetForLaunch();
+    qf::test::ResetLaunchState();
     qf::Log::Clear();
     qf::Analytics::TakeNew();
     AdConstants::fbInterstitial = kInterstitial;
@@ -73,9 +71,7 @@ class AudienceAdapterTest : public ::testing::Test {
     object->AddComponent<AdController>();
   }
   void TearDown() override {
-    AdController::ResetForLaunch();
-    AdConstants::ResetForLaunch();
-    Sandbox::Reset();
+    qf::test::ResetLaunchState();
   }
 
   void UseProfile(const std::string& json) { qf::sdk::test::UseProfile(dir_.path(), json); }

@@ -44,11 +44,9 @@ constexpr double kFrame = 1.0 / 60.0;
 class IosAdmobAdapterTest : public ::testing::Test {
  protected:
   IosAdmobAdapterTest() {
-    Sandbox::Reset();
+    qf::test::ResetLaunchState();
     Log::SetEcho(false);
     Log::Clear();
-    AdConstants::ResetForLaunch();
-    AdController::ResetForLaunch();
     qf::Prefs::Open("");
     qf::MainThread::Drain();  // what earlier tests left is for objects long gone
     qf::Analytics::TakeNew();

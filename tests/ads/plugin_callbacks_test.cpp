@@ -69,10 +69,7 @@ class PluginCallBacksTest : public ::testing::Test {
     savedHeadless_ = qf::Application::headless();
     qf::Application::SetHeadless(true);
     qf::Prefs::Open("");
-    Sandbox::Reset();
-    AdConstants::ResetForLaunch();
-    AdController::ResetForLaunch();
-    Constants::ResetForLaunch();
+    qf::test::ResetLaunchState();
     A::fbInterstitial = "fb-interstitial";
     A::fbRewardedID = "fb-rewarded";
     A::fbBannerID = "fb-banner";
@@ -87,10 +84,7 @@ class PluginCallBacksTest : public ::testing::Test {
     qf::Analytics::TakeNew();
   }
   void TearDown() override {
-    AdController::ResetForLaunch();
-    AdConstants::ResetForLaunch();
-    Constants::ResetForLaunch();
-    Sandbox::Reset();
+    qf::test::ResetLaunchState();
     qf::Application::SetHeadless(savedHeadless_);
   }
 
@@ -655,9 +649,7 @@ class PluginCallBackEndToEndTest : public ::testing::TestWithParam<Earned> {
   void SetUp() override {
     qf::Log::SetEcho(false);
     qf::Log::Clear();
-    AdConstants::ResetForLaunch();
-    AdController::ResetForLaunch();
-    Constants::ResetForLaunch();
+    qf::test::ResetLaunchState();
     qf::Options options;
     options.driver = true;
     options.headless = true;
@@ -672,9 +664,7 @@ class PluginCallBackEndToEndTest : public ::testing::TestWithParam<Earned> {
     driver_.reset();
     program_.reset();
     qf::Assets::SetRoot(previousRoot_);
-    AdController::ResetForLaunch();
-    AdConstants::ResetForLaunch();
-    Constants::ResetForLaunch();
+    qf::test::ResetLaunchState();
   }
   json Value(const std::string& line) {
     json answer = driver_->Execute(line);

@@ -48,9 +48,7 @@ class UnityAdapterTest : public ::testing::Test {
   void SetUp() override {
     qf::Log::SetEcho(false);
     qf::Prefs::Open("");
-    Sandbox::Reset();
-    AdConstants::ResetForLaunch();
-    AdController::ResetForLaunch();
+    qf::test::ResetLaunchState();
     qf::Log::Clear();
     qf::Analytics::TakeNew();
     // What the reward's listener would see: the flag that says a rewarded video was watched.
@@ -61,9 +59,7 @@ class UnityAdapterTest : public ::testing::Test {
     object->AddComponent<AdController>();
   }
   void TearDown() override {
-    AdController::ResetForLaunch();
-    AdConstants::ResetForLaunch();
-    Sandbox::Reset();
+    qf::test::ResetLaunchState();
   }
 
   void UseProfile(const std::string& json) { qf::sdk::test::UseProfile(dir_.path(), json); }
