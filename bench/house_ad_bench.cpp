@@ -3,10 +3,6 @@
 // checked, decoded once and kept for the run. No request leaves the machine: the probe and the
 // video point at a refusing loopback port.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,8 +14,7 @@
 #include <stb/stb_image_write.h>
 
 #include "bench_folder.h"
-
-extern char** environ;
+#include "game_process.h"
 
 namespace {
 
@@ -55,25 +50,12 @@ void WritePicture(const fs::path& path, int side) {
 
 // Runs the game through the start of the house ads; its peak resident size in MiB, or -1.
 double PeakMiB(const BenchFolder& folder, const std::string& script) {
-  std::vector<std::string> args = {QF_GAME_BINARY, "--script", script, "--assets", folder.file("assets"),
-                                   "--data-dir", folder.file("data"), "--local-config"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  double peak = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      peak = double(usage.ru_maxrss) / 1024;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return peak;
+  rusage usage{};
+  if (RunGame({QF_GAME_BINARY, "--script", script, "--assets", folder.file("assets"), "--data-dir",
+               folder.file("data"), "--local-config"},
+              &usage) != 0)
+    return -1;
+  return double(usage.ru_maxrss) / 1024;
 }
 
 void StartPeakMemory(benchmark::State& state, bool pictureCached) {

@@ -74,24 +74,11 @@ class DrivenGame {
   FILE* output_ = nullptr;
 };
 
-struct ScriptRun {
-  int status = -1;
-  std::string output;
-};
-
-ScriptRun RunScript(const TempDir& dir, std::vector<std::string> args, const std::string& script) {
+qf::test::CommandRun RunScript(const TempDir& dir, std::vector<std::string> args, const std::string& script) {
   std::ofstream(dir.file("second.qfs")) << script;
   std::string command;
   for (const std::string& a : args) command += "'" + a + "' ";
-  command += "--script " + dir.file("second.qfs") + " 2>&1";
-  ScriptRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return qf::test::RunCommand(command + "--script " + dir.file("second.qfs") + " 2>&1");
 }
 
 TEST(OneGamePerDataFolderTest, ASecondCopySaysSoAndExitsWithoutTouchingTheProgress) {
@@ -102,7 +89,7 @@ TEST(OneGamePerDataFolderTest, ASecondCopySaysSoAndExitsWithoutTouchingTheProgre
     ASSERT_NE(first.Send("prefs set TotalCoins 5000").find("\"ok\":true"), std::string::npos);
     first.Send("frames 2");
 
-    ScriptRun second = RunScript(dir, GameArgs(dir), "prefs set TotalCoins 50\nframes 2\n");
+    qf::test::CommandRun second = RunScript(dir, GameArgs(dir), "prefs set TotalCoins 50\nframes 2\n");
     EXPECT_NE(second.status, 0);
     EXPECT_NE(second.output.find("another copy of Quorbek Fight is running on " + dir.file("data")), std::string::npos)
         << second.output;
@@ -111,7 +98,7 @@ TEST(OneGamePerDataFolderTest, ASecondCopySaysSoAndExitsWithoutTouchingTheProgre
     first.Send("quit");
     EXPECT_EQ(first.Wait(), 0);
   }
-  ScriptRun later = RunScript(dir, GameArgs(dir), "expect " + coins + " == {\"kind\":\"int\",\"value\":5000}\n");
+  qf::test::CommandRun later = RunScript(dir, GameArgs(dir), "expect " + coins + " == {\"kind\":\"int\",\"value\":5000}\n");
   EXPECT_EQ(later.status, 0) << later.output;
 }
 

@@ -40,6 +40,17 @@ TempDataFolder::~TempDataFolder() { Application::SetPersistentDataPath(previous_
 std::string SourceDir() { return QF_SOURCE_DIR; }
 std::string GameBinary() { return QF_GAME_BINARY; }
 
+CommandRun RunCommand(const std::string& command) {
+  CommandRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
 void RunInMountNamespace(bool& inside) {
   static constexpr const char* kInside = "QF_TEST_IN_MOUNT_NAMESPACE";
   inside = std::getenv(kInside) != nullptr;
@@ -47,16 +58,10 @@ void RunInMountNamespace(bool& inside) {
   if (std::system("unshare -rm true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no user and mount namespaces here (unshare -rm)";
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string command = std::string(kInside) + "=1 unshare -rm " + self + " --gtest_filter=" + test->test_suite_name() +
-                        "." + test->name() + " 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  CommandRun run = RunCommand(std::string(kInside) + "=1 unshare -rm " + self + " --gtest_filter=" +
+                              test->test_suite_name() + "." + test->name() + " 2>&1");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 bool MountReadOnly(const std::filesystem::path& folder, bool readOnly) {

@@ -38,6 +38,14 @@ class TempDataFolder {
 
 std::string SourceDir();  // the repository's root
 
+// A shell command's exit status (-1 when it did not exit) and its output, stdout and stderr
+// as the command line sends them.
+struct CommandRun {
+  int status = -1;
+  std::string output;
+};
+CommandRun RunCommand(const std::string& command);
+
 // Runs the current test again in a user and mount namespace of its own (`unshare -rm`), where
 // it may mount: file permissions alone cannot stop a test running as root from writing.
 // `inside` is true in that run, which then does the test's work; outside, the helper checks
