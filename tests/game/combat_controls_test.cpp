@@ -1,6 +1,6 @@
 // The fighting controls: each move's lock-out (immunity, stillness, the enemies' attack gate
-// and the buttons it blocks), overlapping moves, the combo's long hold, blocking and the combo
-// buttons' cool-down.
+// and the buttons it blocks), overlapping moves, the combo's long hold and the combo buttons'
+// cool-down. Blocking, against the shipped level's enemies, is in shipped_level_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,27 +134,6 @@ TEST_F(CombatControlsTest, AfterAComboTheEnemiesHoldForAWholeNumberOfSecondsFrom
     holds.insert(whole);
   }
   EXPECT_EQ(holds, (std::set<long>{2, 3, 4, 5, 6}));
-}
-
-TEST_F(CombatControlsTest, BlockingHoldsTheFighterInItsGuardButLeavesTheEnemiesAttacking) {
-  Constants::stopAttack = true;
-  auto* animator = Fighter()->GetComponent<qf::Animator>();
-  auto* mover = Fighter()->GetComponent<ThirdPersonController>();
-  hud->BlockingDown();
-  EXPECT_TRUE(animator->GetBool("Defend"));
-  EXPECT_TRUE(Body()->isKinematic);
-  EXPECT_FALSE(mover->enabled());
-  EXPECT_EQ(Fighter()->tag, "Untagged");
-  EXPECT_TRUE(Constants::stopAttack);
-  Advance(2);
-  EXPECT_EQ(Fighter()->tag, "Untagged");
-
-  hud->BlockingUp();
-  EXPECT_FALSE(animator->GetBool("Defend"));
-  EXPECT_FALSE(Body()->isKinematic);
-  EXPECT_TRUE(mover->enabled());
-  EXPECT_EQ(Fighter()->tag, "Player");
-  EXPECT_TRUE(Constants::stopAttack);
 }
 
 TEST_F(CombatControlsTest, AComboButtonStaysUntouchableForTwentySecondsThenHidesItsFill) {

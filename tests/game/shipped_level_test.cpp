@@ -43,6 +43,64 @@ class ShippedLevelTest : public ShippedLevel {
   }
 };
 
+// A fight heard as a player hears it: each blow, landed or taken, the cries, the fence and the
+// completion, each from the scene's own sound manager.
+TEST_F(ShippedLevelTest, EveryBlowDeathFenceAndTheCompletionIsHeard) {
+  StartLevel();
+  OpenAttackGate();
+  Names all;  // everything heard, for the cries of enemies that die along the way
+  auto listen = [&] {
+    Names heard = Sounds();
+    all.insert(all.end(), heard.begin(), heard.end());
+    return heard;
+  };
+  GameObject& enemy = Enemy(0);
+  enemy.GetComponent<CharacterHealth>()->currentHealth = 1000;  // it outlasts the blows below
+  PlaceEnemyAhead(enemy, 0.9f);
+  Run("wait 5");  // its blows on the free fighter
+  const Names taken = listen();
+  EXPECT_TRUE(Heard(taken, "enemy_punch"));
+  EXPECT_TRUE(Heard(taken, "player_punch_impact") || Heard(taken, "player_kick_impact"));
+
+  struct Blow {
+    const char* button;
+    const char* clip;
+  };
+  for (Blow blow : {Blow{"PunchButton", "player_punch"}, Blow{"KickButton", "player_kick"}}) {
+    SCOPED_TRACE(blow.button);
+    PlaceEnemyAhead(enemy, 0.9f);
+    Run(std::string("click Canvas/MobileControls/") + blow.button);
+    Run("wait 0.5");
+    EXPECT_TRUE(Heard(listen(), blow.clip));
+  }
+
+  // The level's one weapon, picked up and swung.
+  for (const char* weapon : {"BaseBallBatPickUp", "GuitarPickUp", "HammerPickUp"})
+    if (Active(LevelPath() + "/" + weapon))
+      Fighter().transform.setPosition(Object(LevelPath() + "/" + weapon).transform.position());
+  Run("wait 0.3");
+  ASSERT_TRUE(Active("Canvas/MobileControls/WeaponButton"));
+  PlaceEnemyAhead(enemy, 0.9f);
+  Run("click Canvas/MobileControls/WeaponButton");
+  Run("wait 0.8");
+  EXPECT_TRUE(Heard(listen(), "baseball_bat"));
+
+  OpenExit(3);
+  KickTheFence(0);
+  EXPECT_TRUE(Heard(listen(), "fence_breaking"));
+  Run("wait 3");
+  EXPECT_TRUE(Heard(listen(), "complete"));
+  auto cry = [](const std::string& clip) { return clip.rfind("enemy_death", 0) == 0; };
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), cry), 3) << testing::PrintToString(all);
+}
+
+TEST_F(ShippedLevelTest, TheFightersDeathIsHeard) {
+  StartLevel();
+  Run("call " + FighterPath() + " Damage 1000");
+  Run("wait 0.1");
+  EXPECT_EQ(Sounds(), Names{"player_death"});
+}
+
 TEST_F(ShippedLevelTest, EnemiesKeepStrikingABlockingFighterAndItsGuardTakesTheBlows) {
   StartLevel();
   OpenAttackGate();
