@@ -1,6 +1,6 @@
 // The fighting controls: each move's lock-out (immunity, stillness, the enemies' attack gate
-// and the buttons it blocks), overlapping moves, the combo's long hold, blocking and the combo
-// buttons' cool-down.
+// and the buttons it blocks), overlapping moves, the combo's long hold and blocking. The combo
+// buttons' cool-down is tested on the shipped scene (shipped_gameplay_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <set>
 #include <vector>
 
-#include "game/combo_cool_down.h"
 #include "gameplay_fixture.h"
 
 namespace gameplay_test {
@@ -155,24 +154,6 @@ TEST_F(CombatControlsTest, BlockingHoldsTheFighterInItsGuardButLeavesTheEnemiesA
   EXPECT_TRUE(mover->enabled());
   EXPECT_EQ(Fighter()->tag, "Player");
   EXPECT_TRUE(Constants::stopAttack);
-}
-
-TEST_F(CombatControlsTest, AComboButtonStaysUntouchableForTwentySecondsThenHidesItsFill) {
-  GameObject* button = Make("Combo1Button");
-  auto* image = button->AddComponent<qf::ui::Image>();
-  auto* coolDown = button->AddComponent<ComboCoolDown>();
-  GameObject* fill = Make("Fill", button);
-  GameObject* label = Make("Label", button);
-
-  coolDown->ComboClick();
-  EXPECT_FALSE(image->raycastTarget);
-  Advance(20 - 2 * kFrame);
-  EXPECT_FALSE(image->raycastTarget);
-  EXPECT_TRUE(fill->activeSelf());
-  Advance(3 * kFrame);
-  EXPECT_TRUE(image->raycastTarget);
-  EXPECT_FALSE(fill->activeSelf());
-  EXPECT_TRUE(label->activeSelf());
 }
 
 }  // namespace
