@@ -428,6 +428,9 @@ def combo_button(index, caption, pos, key):
         *fighters_play("Combo%d" % (index + 1))], key=key, id=bid, children=[fill])
     b["components"].append(comp("ComboCoolDown"))
     b["components"] = comps(*b["components"])
+    # The cool-down hides the button's first child when it ends: that must be the fill, not the
+    # caption (drawn after it, the caption also stays readable over the fill).
+    b["children"] = [fill] + [c for c in b["children"] if c is not fill]
     return b
 
 
@@ -590,7 +593,6 @@ def scene():
              cutSceneCamera=ref("cutSceneCamera", "Camera"), mainCamera=ref("camera", "Camera"),
              cutSceneObjects=[ref("cut0"), ref("cut1")]),
         comp("LevelManager", levels=[ref("level%d" % i) for i in range(len(LEVELS))]),
-        component("AudioSource"),  # the sound manager plays every effect on it
         comp("SoundManager", buttonSound="button", completeSound="complete", failSound="fail",
              playerPunchSound="player_punch", playerKickSound="player_kick",
              playerRoundKickSound="player_round_kick", playerKickImpactSound="player_kick_impact",
@@ -600,6 +602,7 @@ def scene():
              enemyDeathSound1="enemy_death1", enemyDeathSound2="enemy_death2", enemyDeathSound3="enemy_death3",
              enemyDeathSound4="enemy_death4", playerDeathSound="player_death", baseBallBatSound="baseball_bat",
              bgMusic=ref("music")),
+        comp("AudioSource"),  # the effects' one-shots play through it
     ), children=[obj("BackgroundMusic", [component("AudioSource", clip="gameplay_music", loop=True, playOnAwake=True)],
                      id="music", active=False)], id="managers")
     camera = obj("Main Camera", comps(

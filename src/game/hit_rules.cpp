@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
@@ -99,5 +100,6 @@ QF_REGISTER_TYPE(HitRules) {
   type.field("thrownEnemy", &HitRules::thrownEnemy);
   type.field("throwing", &HitRules::throwing);
   type.op("ReleaseFighter", &HitRules::ReleaseFighter);
+  type.need("", qf::needs::Beside<StrikeVolume>("the strikes it judges"));
   type.op("EndThrow", &HitRules::EndThrow);
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The shipped menu scene in a real program on a fresh data folder, driven through the driver's
 // commands (docs/driver.md), for tests of a panel as the scene builds and wires it.
-#include "support/shipped_scene_session.h"
+#include "support/scene_session.h"
 
 namespace qf::test {
 
-class MenuSceneSession : public ShippedSceneSession {
+class MenuSceneSession : public SceneSession {
  protected:
-  MenuSceneSession() : ShippedSceneSession("MainMenu") {}
+  void SetUp() override { Open("MainMenu"); }
 };
 
 }  // namespace qf::test

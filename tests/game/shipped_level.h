@@ -10,15 +10,15 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/game_object.h"
-#include "support/shipped_scene_session.h"
+#include "support/scene_session.h"
 
 namespace qf::test {
 
-class ShippedLevel : public ShippedSceneSession {
+class ShippedLevel : public SceneSession {
  protected:
   using Names = std::vector<std::string>;
 
-  ShippedLevel() : ShippedSceneSession("MainMenu") {}
+  void SetUp() override { Open("MainMenu"); }
 
   // The level's scene as loaded, before its first frame has run.
   void LoadLevel(int level = 0, int fighter = 0) {

@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
@@ -122,4 +123,9 @@ QF_REGISTER_TYPE(EnemyAI) {
   type.field("attackCount", &EnemyAI::attackCount);
   type.field("state", &EnemyAI::state);
   type.field("onDeath", &EnemyAI::onDeath);
+  type.need("", qf::needs::Beside<qf::NavMeshAgent>("it chases with it"));
+  type.need("", qf::needs::Beside<CharacterHealth>("its death comes from it"));
+  type.need("", [](const EnemyAI& ai) {
+    return qf::needs::AnimatorLacks(ai.GetComponent<qf::Animator>(), {}, {"Speed", "Attack", "Attack Index"});
+  });
 }

@@ -1,11 +1,10 @@
 #pragma once
 // A shipped scene in a real program on a fresh data folder, driven through the driver's commands
-// (docs/driver.md), for tests of behaviour as the shipped scenes build and wire it.
+// (docs/driver.md), for tests of behaviour as the scene builds and wires it.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -18,17 +17,16 @@
 
 namespace qf::test {
 
-class ShippedSceneSession : public ::testing::Test {
+class SceneSession : public ::testing::Test {
  protected:
-  explicit ShippedSceneSession(std::string scene) : scene_(std::move(scene)) {}
-
-  void SetUp() override {
+  // Starts the program in `scene` and runs its first frame.
+  void Open(const std::string& scene) {
     Log::SetEcho(false);
     Constants::ResetForLaunch();
     Options options = test::DrivenRunOptions(data_.path());
-    options.scene = scene_;
+    options.scene = scene;
     program_ = std::make_unique<Program>(options);
-    ASSERT_TRUE(program_->Start()) << "the scene " << scene_ << " was refused";
+    ASSERT_TRUE(program_->Start()) << "the scene " << scene << " was refused";
     driver_ = std::make_unique<Driver>(*program_);
     Run("frames 1");
   }
@@ -45,10 +43,11 @@ class ShippedSceneSession : public ::testing::Test {
     EXPECT_EQ(answer["ok"], true) << line << " -> " << answer.dump();
     return answer.value("value", nlohmann::json());
   }
+  // A command's whole answer, refused or not.
+  nlohmann::json Try(const std::string& line) { return driver_->Execute(line); }
   bool Active(const std::string& path) { return Run("active " + path) == true; }
 
  private:
-  std::string scene_;
   std::string previousRoot_ = Assets::Root();
   TempDir data_;
   std::unique_ptr<Program> program_;
