@@ -4,6 +4,7 @@
 // sound effects on. StartLevel() skips the level-start cut-scene and closes the objective panel,
 // so the fight is on.
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,11 @@ class ShippedLevel : public SceneSession {
 
   GameObject& Fighter() { return Object(fighterPath_); }
   GameObject& Enemy(int n) { return Object(levelPath_ + "/Enemy" + std::to_string(n)); }
+  // A missing object ends the test (gtest reports the exception as its failure).
   GameObject& Object(const std::string& path) {
     GameObject* object = GameObject::Find(path);
-    if (!object) ADD_FAILURE() << "no object " << path;
-    return object ? *object : *GameObject::Find("Canvas");
+    if (!object) throw std::runtime_error("no object " + path);
+    return *object;
   }
   // Puts an enemy `metres` ahead of the fighter, turned toward it.
   void PlaceEnemyAhead(GameObject& enemy, float metres) {
@@ -71,7 +73,7 @@ class ShippedLevel : public SceneSession {
   }
   const std::string& LevelPath() const { return levelPath_; }
   const std::string& FighterPath() const { return fighterPath_; }
-  float GroundDistance(const GameObject& a, const GameObject& b) {
+  static float GroundDistance(const GameObject& a, const GameObject& b) {
     Vec3 d = a.transform.position() - b.transform.position();
     return glm::length(Vec2(d.x, d.z));
   }

@@ -11,9 +11,7 @@
 #include "engine/render/scene_shapes.h"
 #include "engine/time/clock.h"
 #include "game/gameplay_manager.h"
-#include "game/hit_rules.h"
 #include "game/shipped_level.h"
-#include "game/timeline_custom_script.h"
 #include "packages/thirdperson/character_health.h"
 #include "packages/thirdperson/third_person_controller.h"
 
@@ -47,7 +45,7 @@ class ShippedLevelTest : public ShippedLevel {
 // completion, each from the scene's own sound manager.
 TEST_F(ShippedLevelTest, EveryBlowDeathFenceAndTheCompletionIsHeard) {
   StartLevel();
-  OpenAttackGate();
+  ASSERT_NO_FATAL_FAILURE(OpenAttackGate());
   Names all;  // everything heard, for the cries of enemies that die along the way
   auto listen = [&] {
     Names heard = Sounds();
@@ -85,8 +83,8 @@ TEST_F(ShippedLevelTest, EveryBlowDeathFenceAndTheCompletionIsHeard) {
   Run("wait 0.8");
   EXPECT_TRUE(Heard(listen(), "baseball_bat"));
 
-  OpenExit(3);
-  KickTheFence(0);
+  ASSERT_NO_FATAL_FAILURE(OpenExit(3));
+  ASSERT_NO_FATAL_FAILURE(KickTheFence(0));
   EXPECT_TRUE(Heard(listen(), "fence_breaking"));
   Run("wait 3");
   EXPECT_TRUE(Heard(listen(), "complete"));
@@ -103,7 +101,7 @@ TEST_F(ShippedLevelTest, TheFightersDeathIsHeard) {
 
 TEST_F(ShippedLevelTest, EnemiesKeepStrikingABlockingFighterAndItsGuardTakesTheBlows) {
   StartLevel();
-  OpenAttackGate();
+  ASSERT_NO_FATAL_FAILURE(OpenAttackGate());
   PlaceEnemyAhead(Enemy(0), 1.0f);
   Run("press Canvas/MobileControls/BlockButton");
   EXPECT_TRUE(Fighter().GetComponent<Animator>()->GetBool("Defend"));
@@ -167,8 +165,8 @@ TEST_F(ShippedLevelTest, TheCompletionShotShowsTheFightersVictoryFromTheFront) {
   for (float x : {0.0f, -1.8f, 1.8f}) {
     SCOPED_TRACE(x);
     StartLevel();
-    OpenExit(3);
-    KickTheFence(x);
+    ASSERT_NO_FATAL_FAILURE(OpenExit(3));
+    ASSERT_NO_FATAL_FAILURE(KickTheFence(x));
     Run("wait 1.2");
     ASSERT_EQ(StateOf(Fighter()), "Victory");
     Camera* shot = GamePlayManager::instance->cutSceneCamera.get();
