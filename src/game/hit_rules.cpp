@@ -62,8 +62,15 @@ void HitRules::OnEnemyStruck(qf::GameObject& enemy, const std::string& damageTyp
   FighterLooksAt(enemy);
 }
 
+// The enemy turns to the fighter and falls back in its "Thrown" reaction, whose root motion
+// carries it away from the fighter.
 void HitRules::Throw(qf::GameObject& enemy) {
   thrownEnemy = &enemy;
+  if (qf::GameObject* fighter = GamePlayManager::Fighter()) {
+    const qf::Vec3 from = fighter->transform.position();
+    enemy.transform.LookAt({from.x, enemy.transform.position().y, from.z});
+  }
+  if (auto* animator = enemy.GetComponent<qf::Animator>()) animator->Play(kThrownState);
   if (Sounds()) {
     Sounds()->PlayerRoundKickSound();
     Sounds()->EnemyImpactKickSound();

@@ -1,6 +1,7 @@
 // The fighting controls: each move's lock-out (immunity, stillness, the enemies' attack gate
-// and the buttons it blocks), overlapping moves, the combo's long hold and blocking. The combo
-// buttons' cool-down is tested on the shipped scene (shipped_gameplay_test.cpp).
+// and the buttons it blocks), overlapping moves and the combo's long hold. Blocking against the
+// shipped level's enemies and the combo buttons' cool-down are tested on the shipped scene
+// (shipped_level_test.cpp, shipped_gameplay_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,27 +134,6 @@ TEST_F(CombatControlsTest, AfterAComboTheEnemiesHoldForAWholeNumberOfSecondsFrom
     holds.insert(whole);
   }
   EXPECT_EQ(holds, (std::set<long>{2, 3, 4, 5, 6}));
-}
-
-TEST_F(CombatControlsTest, BlockingHoldsTheFighterInItsGuardButLeavesTheEnemiesAttacking) {
-  Constants::stopAttack = true;
-  auto* animator = Fighter()->GetComponent<qf::Animator>();
-  auto* mover = Fighter()->GetComponent<ThirdPersonController>();
-  hud->BlockingDown();
-  EXPECT_TRUE(animator->GetBool("Defend"));
-  EXPECT_TRUE(Body()->isKinematic);
-  EXPECT_FALSE(mover->enabled());
-  EXPECT_EQ(Fighter()->tag, "Untagged");
-  EXPECT_TRUE(Constants::stopAttack);
-  Advance(2);
-  EXPECT_EQ(Fighter()->tag, "Untagged");
-
-  hud->BlockingUp();
-  EXPECT_FALSE(animator->GetBool("Defend"));
-  EXPECT_FALSE(Body()->isKinematic);
-  EXPECT_TRUE(mover->enabled());
-  EXPECT_EQ(Fighter()->tag, "Player");
-  EXPECT_TRUE(Constants::stopAttack);
 }
 
 }  // namespace

@@ -34,10 +34,20 @@ void EnemyAI::Awake() {
 void EnemyAI::Update() {
   if (state == State::Dead) return;
   if (health_ && health_->isDead()) return Die();
+  if (animator_ && animator_->applyRootMotion) return Hold();
   Think(FindTarget());
 }
 
-qf::GameObject* EnemyAI::FindTarget() const { return qf::GameObject::FindWithTag(targetTag); }
+// A hit reaction's root motion moves the body; the agent must not walk it back meanwhile.
+void EnemyAI::Hold() {
+  if (agent_) agent_->isStopped = true;
+  SetSpeed(0);
+}
+
+qf::GameObject* EnemyAI::FindTarget() {
+  if (!target_ || !target_->activeInHierarchy()) target_ = qf::GameObject::FindWithTag(targetTag);
+  return target_.get();
+}
 
 void EnemyAI::Think(qf::GameObject* target) {
   if (!target) {
