@@ -124,4 +124,5 @@ QF_REGISTER_TYPE(MainMenuUIController) {
   type.need("totalCoins", Wired(&M::totalCoins));
   type.need("playerName", Wired(&M::playerName));
   type.need("mainInputField", Wired(&M::mainInputField));
+  type.need("saveNotice", Wired(&M::saveNotice));
 }
