@@ -3,9 +3,6 @@
 // field, time included, so what simulate says is what the game will do.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +12,7 @@
 #include "ads/ad_network_state.h"
 #include "ads/editor/project_fixture.h"
 #include "ads/editor/simulator.h"
+#include "ads/driven_game.h"
 
 namespace {
 
@@ -58,29 +56,9 @@ std::vector<Step> Script(const json& document) {
   };
 }
 
-std::string RunGame(const qf::test::TempDir& dir, const std::string& script) {
-  std::ofstream(dir.file("live.qfs")) << script;
-  const std::string command = qf::test::GameBinary() + " --script " + dir.file("live.qfs") + " --assets " +
-                              dir.file("assets") + " --data-dir " + dir.file("data") + " --local-config --fresh-data 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
 TEST(DecisionRecordsTest, ADrivenGameAndSimulateKeepTheSameRecords) {
   qf::test::TempDir dir;
-  // The shipped assets, with house-ad addresses on a loopback port that refuses.
-  std::filesystem::copy(qf::test::SourceDir() + "/assets", dir.file("assets"), std::filesystem::copy_options::recursive);
-  const std::string documentPath = dir.file("assets") + "/config/androidJson.json";
-  json document = json::parse(qf::test::ReadFile(documentPath));
-  document["crossPromoArray"][0] = document["crossPromoArray"][4] = "http://127.0.0.1:9/p.png";
-  document["crossPromoVideoAd"][0] = "http://127.0.0.1:9/v.mp4";
-  document["onMoreGames"] = "3";
-  std::ofstream(documentPath, std::ios::trunc) << document.dump(2);
+  const json document = qf::test::CopyHermeticAssets(dir, {{"onMoreGames", "3"}});
 
   const std::vector<Step> steps = Script(document);
   std::string live, offline;
@@ -94,7 +72,7 @@ TEST(DecisionRecordsTest, ADrivenGameAndSimulateKeepTheSameRecords) {
   }
 
   std::vector<json> drivenRecords;
-  const std::string output = RunGame(dir, live);
+  const std::string output = qf::test::RunDrivenGame(dir, live);
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);)
     if (auto at = line.find(": decisions -> "); at != std::string::npos) {
