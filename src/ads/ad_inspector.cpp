@@ -27,6 +27,7 @@ using States = AdConstants::States;
 namespace {
 
 constexpr float kLineHeight = 18, kMargin = 8;
+constexpr float kCharWidth = 7.5f;  // about, at the labels' font size
 constexpr const char* kBackdrop = "AdInspectorBackdrop";
 
 // A dark, nearly opaque sheet under the text, so the scene does not show through it.
@@ -72,6 +73,21 @@ bool Cached(const std::vector<std::string>& array, std::size_t index) {
   return std::filesystem::is_regular_file(std::filesystem::path(qf::Application::persistentDataPath()) /
                                               std::filesystem::path(array[index]).filename(),
                                           ignored);
+}
+
+// Lines cut at blanks to fit `chars` characters, continued with an indent; the labels do not wrap.
+std::vector<std::string> Wrapped(const std::vector<std::string>& lines, std::size_t chars) {
+  std::vector<std::string> out;
+  for (std::string line : lines) {
+    while (line.size() > chars) {
+      std::size_t cut = line.rfind(' ', chars);
+      if (cut == std::string::npos || cut < chars / 2) cut = chars;
+      out.push_back(line.substr(0, cut));
+      line = "      " + line.substr(line[cut] == ' ' ? cut + 1 : cut);
+    }
+    out.push_back(line);
+  }
+  return out;
 }
 
 std::string Yes(bool value) { return value ? "yes" : "no"; }
@@ -154,7 +170,7 @@ void AdInspector::OnGUI() {
   const AdInspectorModel model = InspectAds();
   const qf::Vec2 screen = qf::gui::ScreenSize();
   const float width = screen.x * 0.62f;
-  const std::vector<std::string> lines = model.Lines();
+  const std::vector<std::string> lines = Wrapped(model.Lines(), std::size_t(width / kCharWidth));
   DrawBackdrop({0, 0, screen.x, 2 * kMargin + kLineHeight * float(lines.size())});
   float y = kMargin;
   for (const std::string& line : lines) {
