@@ -155,6 +155,20 @@ const char* AdConstants::NameOf(States state) {
   return "?";
 }
 
+AdConstants::PlacementSettings AdConstants::SettingsOf(States state) {
+  using S = States;
+  switch (state) {
+    case S::OnGameOver: return {&gameovercount, &gameovercount_local, &onGameoverValues};
+    case S::OnPlaying: return {&onplayingcount, &onplayingcount_local, &onPlayingValues};
+    case S::OnBecomeActive: return {&onbecomeactivecount, &onbecomeactivecount_local, &onBecomeActiveValues};
+    case S::OnPause: return {&pausemenucount, &pausemenucount_local, &onPauseValues};
+    case S::OnMainMenu: return {&mainmenucount, &mainmenucount_local, &onMainMenuValues};
+    case S::OnHalfSummaryMenu: return {nullptr, nullptr, &onHalfSummaryMenuValues};
+    case S::OnRewarded: return {nullptr, nullptr, &onRewardedValues};
+    default: return {};
+  }
+}
+
 QF_REGISTER_STATICS(AdConstants) {
   std::vector<std::pair<std::string, AdConstants::States>> names;
   for (const AdConstants::Placement& p : AdConstants::Placements()) names.emplace_back(p.name, p.state);

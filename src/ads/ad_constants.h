@@ -31,6 +31,14 @@ class AdConstants {
   // Every placement in the order of its number, with its member name.
   static std::span<const Placement> Placements();
   static const char* NameOf(States state);  // "?" for a number that is no member
+  // What a placement is decided by: its configured count and per-run counter (counted
+  // placements only) and its priority list (none for OnMoreGames and Default).
+  struct PlacementSettings {
+    int* count = nullptr;
+    int* counter = nullptr;
+    std::string* list = nullptr;
+  };
+  static PlacementSettings SettingsOf(States state);
 
   static inline bool isInternetConnected = false;
   static inline std::string admobAppID = "";

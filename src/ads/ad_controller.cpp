@@ -24,25 +24,6 @@ namespace {
 
 double MonotonicNow() { return qf::Time::clock().unscaledTime(); }
 
-// The configured count and per-run counter of the counted placements.
-struct Counter {
-  int* configured;
-  int* local;
-  std::string* list;
-};
-
-std::optional<Counter> CounterOf(States state) {
-  using A = AdConstants;
-  switch (state) {
-    case States::OnGameOver: return Counter{&A::gameovercount, &A::gameovercount_local, &A::onGameoverValues};
-    case States::OnPlaying: return Counter{&A::onplayingcount, &A::onplayingcount_local, &A::onPlayingValues};
-    case States::OnBecomeActive: return Counter{&A::onbecomeactivecount, &A::onbecomeactivecount_local, &A::onBecomeActiveValues};
-    case States::OnPause: return Counter{&A::pausemenucount, &A::pausemenucount_local, &A::onPauseValues};
-    case States::OnMainMenu: return Counter{&A::mainmenucount, &A::mainmenucount_local, &A::onMainMenuValues};
-    default: return std::nullopt;
-  }
-}
-
 bool Delayed(States state) {
   return state != States::OnBecomeActive && state != States::OnMoreGames && state != States::OnRewarded;
 }
@@ -135,16 +116,16 @@ void AdController::Decide(AdDecision& decision) {
     decision.delayLeft = std::max(0.0, oldDate + A::timeToDelayAds - now);
     return;
   }
-  if (auto counter = CounterOf(state)) {
-    decision.count = *counter->configured;
-    if (*counter->configured < 1) {
+  if (const auto settings = A::SettingsOf(state); settings.counter) {
+    decision.count = *settings.count;
+    if (*settings.count < 1) {
       decision.rule = "count off";
       return;
     }
     decision.rule = "counter";
-    decision.counter = ++*counter->local;
-    decision.passed = *counter->local % *counter->configured == 0;
-    if (decision.passed) DecideandCallAd(*counter->list);
+    decision.counter = ++*settings.counter;
+    decision.passed = *settings.counter % *settings.count == 0;
+    if (decision.passed) DecideandCallAd(*settings.list);
     return;
   }
   switch (state) {

@@ -42,30 +42,6 @@ std::string OneDecimal(double value) {
   return text;
 }
 
-const std::string* ListOf(States state) {
-  switch (state) {
-    case States::OnGameOver: return &A::onGameoverValues;
-    case States::OnPlaying: return &A::onPlayingValues;
-    case States::OnBecomeActive: return &A::onBecomeActiveValues;
-    case States::OnPause: return &A::onPauseValues;
-    case States::OnMainMenu: return &A::onMainMenuValues;
-    case States::OnHalfSummaryMenu: return &A::onHalfSummaryMenuValues;
-    case States::OnRewarded: return &A::onRewardedValues;
-    default: return nullptr;
-  }
-}
-
-std::pair<int*, int*> CounterOf(States state) {
-  switch (state) {
-    case States::OnGameOver: return {&A::gameovercount_local, &A::gameovercount};
-    case States::OnPlaying: return {&A::onplayingcount_local, &A::onplayingcount};
-    case States::OnBecomeActive: return {&A::onbecomeactivecount_local, &A::onbecomeactivecount};
-    case States::OnPause: return {&A::pausemenucount_local, &A::pausemenucount};
-    case States::OnMainMenu: return {&A::mainmenucount_local, &A::mainmenucount};
-    default: return {nullptr, nullptr};
-  }
-}
-
 // The file a house ad keeps in the data folder, by its name alone: the document names it.
 bool Cached(const std::vector<std::string>& array, std::size_t index) {
   if (array.size() <= index || array[index].empty()) return false;
@@ -108,11 +84,12 @@ AdInspectorModel InspectAds() {
     model.delayLeft = std::max(0.0, dispatcher->oldDate + A::timeToDelayAds - qf::Time::clock().unscaledTime());
   for (const AdConstants::Placement& p : AdConstants::Placements()) {
     AdInspectorModel::Placement placement{p.name};
-    if (const std::string* list = ListOf(p.state)) placement.list = *list;
-    if (auto [counter, count] = CounterOf(p.state); counter) {
+    const auto settings = A::SettingsOf(p.state);
+    if (settings.list) placement.list = *settings.list;
+    if (settings.counter) {
       placement.counted = true;
-      placement.counter = *counter;
-      placement.count = *count;
+      placement.counter = *settings.counter;
+      placement.count = *settings.count;
     }
     model.placements.push_back(placement);
   }
