@@ -74,6 +74,7 @@ class AdInspectorModelTest : public ::testing::Test {
     world_.Frame(1.0 / 60);
   }
 
+  qf::test::TempDataFolder data_;  // decisions.jsonl goes here
   qf::World world_;
   AdInspector* inspector_ = nullptr;
   bool savedHeadless_ = false;
