@@ -28,6 +28,7 @@ void AdConstants::ResetForLaunch() {
   isInternetConnected = false;
   documentSource.clear();
   documentProblems.clear();
+  appliedRecord = Ads{};
   admobAppID = "";
   admobBanner = "ca-app-pub-3940256099942544/6300978111";
   admobStatic = "ca-app-pub-3940256099942544/1033173712";
@@ -88,6 +89,7 @@ void AdConstants::ResetForLaunch() {
 bool ApplyToAdConstants(const Ads& record) {
   if (!CheckAds(record).empty()) return false;
   using A = AdConstants;
+  A::appliedRecord = record;
 
   // The ids. The Unity Ads placement names are not in the document; they are set again.
   A::admobAppID = record.admobAppID;

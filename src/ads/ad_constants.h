@@ -105,6 +105,7 @@ class AdConstants {
   // applied) and why the documents tried before it were refused: for the makers' inspector.
   static inline std::string documentSource;
   static inline std::vector<std::string> documentProblems;
+  static inline Ads appliedRecord;  // the document as applied last
   static inline std::function<void(int bannerAd)> dispatcherHideBanner;
 
   // The int preference "userConsent" is 1 (also when absent).

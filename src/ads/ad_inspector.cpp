@@ -9,6 +9,7 @@
 #include "ads/ad_decision.h"
 #include "ads/ad_network_state.h"
 #include "ads/ad_vocabulary.h"
+#include "ads/config_check.h"
 #include "ads/admob_ad_listener.h"
 #include "ads/facebook_ad_listener.h"
 #include "crosspromo/ui_load_texture.h"
@@ -76,6 +77,8 @@ AdInspectorModel InspectAds() {
   model.dispatcher = dispatcher != nullptr;
   model.documentSource = A::documentSource;
   model.documentProblems = A::documentProblems;
+  if (!A::documentSource.empty())
+    for (const Finding& finding : CheckRecord(A::appliedRecord)) model.documentWarnings.push_back(std::string(Finding::SeverityName(finding.severity)) + ": " + finding.message);
   model.adSwitch = A::adSwitch;
   model.adAfterPlay = A::adAfterPlay;
   model.moreGamesChoice = A::moreGamesPreferenceItem;
@@ -114,10 +117,14 @@ std::vector<std::string> AdInspectorModel::Lines() const {
   if (!dispatcher) lines.push_back("No ad dispatcher in this run (start from the boot scene).");
   lines.push_back("Document: " + (documentSource.empty() ? std::string("none applied yet") : documentSource));
   for (const std::string& problem : documentProblems) lines.push_back("  refused: " + problem);
+  for (const std::string& warning : documentWarnings) lines.push_back("  " + warning);
   lines.push_back("adsSwitch " + std::to_string(adSwitch) + (adSwitch == 0 ? " (every placement off)" : "") +
                   "   adAfterPlay " + std::to_string(adAfterPlay) + "   more games " + std::to_string(moreGamesChoice));
   lines.push_back("Delay " + OneDecimal(delay) + " s: " +
                   (delayLeft > 0 ? OneDecimal(delayLeft) + " s left" : std::string("not holding back")));
+  lines.push_back("Last decisions:");
+  if (decisions.empty()) lines.push_back("  none yet");
+  for (const std::string& decision : decisions) lines.push_back("  " + decision);
   lines.push_back("Placements:");
   for (const Placement& p : placements) {
     std::string line = "  " + p.name;
@@ -132,9 +139,6 @@ std::vector<std::string> AdInspectorModel::Lines() const {
   for (const HouseAd& ad : houseAds)
     lines.push_back("  " + ad.name + ": " + (ad.present ? "widget, " : "no widget, ") + "media ready " + Yes(ad.loaded) +
                     ", " + (ad.file.empty() ? "no file named" : ad.file + " cached " + Yes(ad.cached)));
-  lines.push_back("Last decisions:");
-  if (decisions.empty()) lines.push_back("  none yet");
-  for (const std::string& decision : decisions) lines.push_back("  " + decision);
   return lines;
 }
 

@@ -29,7 +29,8 @@ struct AdInspectorModel {
 
   bool dispatcher = false;  // a dispatcher exists to inspect
   std::string documentSource;  // "server", "shipped", "defaults", or empty before the boot applies one
-  std::vector<std::string> documentProblems;
+  std::vector<std::string> documentProblems;  // why the documents tried first were refused
+  std::vector<std::string> documentWarnings;  // what validate would say of the applied one
   int adSwitch = 1, adAfterPlay = 0, moreGamesChoice = 0;
   double delay = 0, delayLeft = 0;  // the delay and the seconds left of it now
   std::vector<Placement> placements;
@@ -37,7 +38,8 @@ struct AdInspectorModel {
   std::vector<HouseAd> houseAds;
   std::vector<std::string> decisions;  // the newest records for people, oldest first
 
-  // The overlay's text, one line an entry, as it is drawn.
+  // The overlay's text, one line an entry, as it is drawn: the newest decisions come before the
+  // tables, so a small window keeps them.
   std::vector<std::string> Lines() const;
 };
 

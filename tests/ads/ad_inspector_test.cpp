@@ -86,6 +86,7 @@ TEST_F(AdInspectorModelTest, TellsWhyTheLastGameOverShowedNothing) {
   inspector_->RequestPlacement(int(A::States::OnGameOver));
   AdInspectorModel model = InspectAds();
   EXPECT_EQ(model.documentSource, "shipped");
+  EXPECT_THAT(model.documentWarnings, Contains("warning: onGameover \"6+5+1+2+3+21\": code 3 is no ad code"));
   // Asked to show, the adapters load their full-screen ads again.
   EXPECT_EQ(Ad(model, "admob-static").state, "loading");
   ASSERT_EQ(model.decisions.size(), 1u);

@@ -14,7 +14,7 @@
 #include "ads/ad_network_state.h"
 #include "ads/editor/asset_store.h"
 #include "ads/editor/config_schema.h"
-#include "ads/editor/config_check.h"
+#include "ads/config_check.h"
 #include "ads/editor/mailer.h"
 #include "ads/editor/simulator.h"
 #include "ads/editor/vesk_ads_manager.h"

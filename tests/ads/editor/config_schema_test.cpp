@@ -7,7 +7,7 @@
 
 #include <regex>
 
-#include "ads/editor/config_check.h"
+#include "ads/config_check.h"
 #include "ads/editor/project_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ads/editor/config_check.h"
+#include "ads/config_check.h"
 
 #include <algorithm>
 #include <cctype>
