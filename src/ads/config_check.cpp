@@ -325,7 +325,10 @@ void CheckUnknownKeys(const json& members, std::vector<Finding>& out) {
     for (const auto& field : Ads::JsonFields())
       if (Lowered(key) == Lowered(field.key))
         consequence += std::string(" (keys are case-sensitive: \"") + field.key + "\"?)";
-    std::string shown = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    // Only a scalar is written out: a nested value may be far too deep to walk.
+    std::string shown = value.is_array()    ? "[...]"
+                        : value.is_object() ? "{...}"
+                                            : value.dump(-1, ' ', false, json::error_handler_t::replace);
     if (shown.size() > 80) shown = shown.substr(0, 80) + "...";
     out.push_back({Severity::Warning, key, key + " " + shown + ": not a key of the configuration", consequence});
   }

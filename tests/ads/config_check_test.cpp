@@ -213,3 +213,16 @@ TEST(ConfigCheckDocumentTest, ValidateFailsOnlyOnWhatStopsTheDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value nested far deeper than a recursive walk could follow is named, not written out.
+TEST(ConfigCheckDocumentTest, AVeryDeepUnknownValueIsReportedWithoutWalkingIt) {
+  constexpr std::size_t kDepth = 200000;
+  const std::string document = "{\"deep\": " + std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
+  const std::vector<Finding> findings = CheckDocument(document);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].message, "deep [...]: not a key of the configuration");
+}
+
+}  // namespace
