@@ -8,7 +8,9 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "ads/ad_decision.h"
 #include "ads/ad_notification.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -75,4 +77,11 @@ class AdController : public qf::Component {
  private:
   qf::Routine LoadSceneAfterASecond();
   void Report(const std::string& type);
+  // The rules of ChangeState, written down in `decision` as they are applied.
+  void Decide(AdDecision& decision);
+  // ShowAd, with what the code found and did.
+  AdDecision::Try Try(int code);
+
+  AdDecision* decision_ = nullptr;  // the request being decided, while ChangeState runs
+  std::vector<AdDecision> followers_;  // requests made while deciding another, kept after it
 };

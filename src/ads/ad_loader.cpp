@@ -107,10 +107,12 @@ void AdloadPlistJsonData::ReadDocument(const std::string& json) {
     std::string line = what;
     for (size_t i = 0; i < reading.problems.size(); ++i) line += (i ? "; " : ": ") + reading.problems[i].message;
     Log::Error(line);
+    AdConstants::documentProblems.push_back(line);
   };
   auto reading = ReadAds(json);
   if (reading.ok()) {
     adsObject = std::move(reading.record);
+    AdConstants::documentSource = adstate == "ONLINE" ? "server" : "shipped";
     return;
   }
   bool fromServer = adstate == "ONLINE";
@@ -123,12 +125,14 @@ void AdloadPlistJsonData::ReadDocument(const std::string& json) {
     auto shipped = ReadAds(jsonfile.text);
     if (shipped.ok()) {
       adsObject = std::move(shipped.record);
+      AdConstants::documentSource = "shipped";
       return;
     }
     refuse("the shipped ad configuration cannot be applied", shipped);
   }
   Log::Error("the ad configuration falls back to its built-in defaults");
   adsObject = Ads{};
+  AdConstants::documentSource = "defaults";
 }
 
 void AdloadPlistJsonData::KeysAssignment() {

@@ -12,6 +12,7 @@ std::mutex mutex;
 std::vector<LogLine> lines;
 size_t taken = 0;
 bool echo = true;
+bool debugEcho = false;
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -19,6 +20,7 @@ const char* LogLevelName(LogLevel level) {
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
+    case LogLevel::Debug: return "debug";
   }
   return "info";
 }
@@ -26,6 +28,7 @@ const char* LogLevelName(LogLevel level) {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(mutex);
@@ -35,7 +38,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     taken = taken > drop ? taken - drop : 0;
   }
   lines.push_back({level, std::string(text)});
-  if (echo) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(text.size()), text.data());
+  if (echo && (level != LogLevel::Debug || debugEcho)) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(text.size()), text.data());
 }
 
 std::vector<LogLine> Log::Lines() {
@@ -66,6 +69,11 @@ void Log::Clear() {
 void Log::SetEcho(bool on) {
   std::lock_guard lock(mutex);
   echo = on;
+}
+
+void Log::SetDebugEcho(bool on) {
+  std::lock_guard lock(mutex);
+  debugEcho = on;
 }
 
 }  // namespace qf

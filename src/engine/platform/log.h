@@ -1,26 +1,28 @@
 #pragma once
 // The game's log: three levels, echoed to stderr and kept in a capture that tests and the
-// driver read. Log lines are part of the game's observable behaviour, so texts are exact.
+// driver read, and a debug level that is captured but kept off stderr unless asked for. Log
+// lines are part of the game's observable behaviour, so texts are exact.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qf {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 struct LogLine {
   LogLevel level;
   std::string text;
 };
 
-const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
+const char* LogLevelName(LogLevel level);  // "info", "warning", "error", "debug"
 
 class Log {
  public:
   static void Info(std::string_view text);
   static void Warning(std::string_view text);
   static void Error(std::string_view text);
+  static void Debug(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
   // Every line since start (or the last Clear), oldest first.
@@ -32,6 +34,8 @@ class Log {
   static void Clear();
   // stderr echo; tests and the driver switch it off to keep their output clean.
   static void SetEcho(bool echo);
+  // Debug lines on stderr too, while the echo is on (off by default).
+  static void SetDebugEcho(bool echo);
 };
 
 }  // namespace qf
