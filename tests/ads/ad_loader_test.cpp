@@ -73,7 +73,7 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-std::string ShippedDocument() { return ReadFile(qf::test::SourceDir() + "/assets/config/androidJson.json"); }
+std::string ShippedDocument() { return ReadFile(qf::test::TestAssets() + "/config/androidJson.json"); }
 
 // The shipped document with the values a server would change.
 json ServedJson() {
@@ -368,7 +368,7 @@ class AdLoaderTest : public ::testing::Test {
     savedDataPath_ = qf::Application::persistentDataPath();
     savedAssets_ = qf::Assets::Root();
     qf::Application::SetPersistentDataPath(data_.path().string());
-    qf::Assets::SetRoot(qf::test::SourceDir() + "/assets");
+    qf::Assets::SetRoot(qf::test::TestAssets());
     qf::Prefs::Open("");
     AdloadPlistJsonData::commandLineMode.reset();
     NewLaunch();
@@ -551,7 +551,7 @@ TEST_F(AdLoaderTest, ServerFaultsFallBackToTheShippedDocument) {
         break;
       case Where::Refusing: url = refusing.Url(); break;
       case Where::NoUrl: url = ""; break;
-      case Where::FileUrl: url = "file://" + qf::test::SourceDir() + "/assets/config/androidJson.json"; break;
+      case Where::FileUrl: url = "file://" + qf::test::TestAssets() + "/config/androidJson.json"; break;
     }
     Launch launch({false, shipped_, url});
     launch.Start();
@@ -855,7 +855,7 @@ TEST_F(AdLoaderTest, CommandLineChoosesTheMode) {
   server.Set("served", {Answer::Kind::Whole, 200, ServedDocument(), 0, false});
   // A copy of the assets whose Boot scene asks the server.
   qf::test::TempDir assets;
-  std::filesystem::copy(qf::test::SourceDir() + "/assets", assets.path(), std::filesystem::copy_options::recursive);
+  std::filesystem::copy(qf::test::TestAssets(), assets.path(), std::filesystem::copy_options::recursive);
   json boot = json::parse(ReadFile(assets.path() / "scenes/Boot.json"));
   for (auto& object : boot["objects"])
     for (auto& component : object["components"])
@@ -878,7 +878,7 @@ TEST_F(AdLoaderTest, CommandLineChoosesTheMode) {
        "LOCAL", kShippedPackage, 0},
       // Paced to the wall clock, so the loopback answer lands long before the game's time-out.
       {"--config-url over the shipped Boot scene", {"--config-url", server.Url("served"), "--realtime"},
-       qf::test::SourceDir() + "/assets", 2, "ONLINE", kServedPackage, 1},
+       qf::test::TestAssets(), 2, "ONLINE", kServedPackage, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

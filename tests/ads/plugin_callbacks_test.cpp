@@ -653,7 +653,7 @@ class PluginCallBackEndToEndTest : public ::testing::TestWithParam<Earned> {
     qf::Options options;
     options.driver = true;
     options.headless = true;
-    options.assets = qf::test::SourceDir() + "/assets";
+    options.assets = qf::test::TestAssets();
     options.dataDir = (data_.path() / "data").string();
     options.freshData = true;
     program_ = std::make_unique<qf::Program>(options);

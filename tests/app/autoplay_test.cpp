@@ -56,7 +56,7 @@ class AutoplayTest : public ::testing::Test {
     qf::Options options;
     options.autoplay = true;
     options.headless = true;
-    options.assets = qf::test::SourceDir() + "/assets";
+    options.assets = qf::test::TestAssets();
     options.dataDir = (data.path() / "data").string();
     options.freshData = true;
     options.localConfig = true;

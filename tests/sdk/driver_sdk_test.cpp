@@ -23,8 +23,8 @@ struct ScriptRun {
 ScriptRun RunScript(const qf::test::TempDir& dir, const std::string& script) {
   std::string path = dir.file("sdk.qfs");
   std::ofstream(path) << script;
-  std::string command = qf::test::GameBinary() + " --script " + path + " --assets " + qf::test::SourceDir() +
-                        "/assets --data-dir " + dir.file("data") + " --fresh-data 2>&1";
+  std::string command = qf::test::GameBinary() + " --script " + path + " --assets " + qf::test::TestAssets() +
+                        " --data-dir " + dir.file("data") + " --fresh-data 2>&1";
   ScriptRun run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
