@@ -41,7 +41,9 @@ bool Program::Start() {
     }
     Application::SetPersistentDataPath(options_.dataDir);
   }
-  Random::Seed(options_.seed);
+  seed_ = options_.seed.value_or(Random::EntropySeed());
+  Random::Seed(seed_);
+  Log::Info("random seed " + std::to_string(seed_));
   InstalledPackages::SetFromCommandLine(options_.installedPackages);
   std::string profile = options_.adsSandbox.empty() ? Assets::Path("config/ads-sandbox.json") : options_.adsSandbox;
   if (std::string error; !sdk::Sandbox::LoadProfile(profile, error)) {

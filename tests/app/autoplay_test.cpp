@@ -103,6 +103,7 @@ TEST_F(AutoplayTest, PlaysFromTheBootThroughTheMenusAndWinsTheFirstLevels) {
   EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::TotalCoins),
             PrefKeys::kFirstTotalCoins + first.coinsEarned + second.coinsEarned);
   EXPECT_NE(transcript.str().find("level 1: completed, kills"), std::string::npos) << transcript.str();
+  EXPECT_EQ(transcript.str().find("autoplay: random seed " + std::to_string(program->seed())), 0u);
 }
 
 }  // namespace
