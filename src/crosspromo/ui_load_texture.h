@@ -54,6 +54,8 @@ class UILoadTexture : public qf::Component {
   void LoadIcon(const std::string& path) { LoadPicture(path, crossIconTexture.get(), kIconTexture); }
 
  private:
+  // showAdImmediatelyAfterLoad's show: everywhere but in a level.
+  void OpenByItself();
   void OnProbe(bool connected);
   void SetTitle();
   void LoadPicture(const std::string& path, qf::ui::RawImage* widget, const char* textureName);
