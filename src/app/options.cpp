@@ -30,7 +30,8 @@ std::string Usage() {
          "               [--data-dir DIR [--fresh-data]]\n"
          "               [--seed N] [--realtime] [--scene NAME] [--assets DIR] [--frames N]\n"
          "               [--local-config | --config-url URL] [--installed-packages LIST]\n"
-         "               [--ads-sandbox FILE] [--autoplay [--levels N]]\n";
+         "               [--ads-sandbox FILE] [--autoplay [--levels N]]\n"
+         "       quorbek --check-scenes [--assets DIR]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -81,6 +82,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     else if (arg == "--seed") { auto n = number("a number"); if (!n) return std::nullopt; o.seed = *n; }
     else if (arg == "--frames") { auto n = number("a number"); if (!n) return std::nullopt; o.frames = int64_t(std::min<uint64_t>(*n, INT64_MAX)); }
     else if (arg == "--autoplay") o.autoplay = true;
+    else if (arg == "--check-scenes") o.checkScenes = true;
     else if (arg == "--levels") {
       auto n = number("a number of levels");
       if (!n) return std::nullopt;

@@ -26,6 +26,7 @@ struct Options {
   std::string adsSandbox;          // --ads-sandbox FILE: how the sandbox ad networks behave
   bool autoplay = false;           // --autoplay: the bot plays (headless unless --window)
   int autoplayLevels = 3;          // --levels N: level runs the bot plays before it stops
+  bool checkScenes = false;        // --check-scenes: check the scenes' needs and exit
 };
 
 // Parses argv; on a bad command line, returns nullopt and sets `error` to a message with usage.

@@ -1,5 +1,6 @@
 #include "frontend/setting.h"
 
+#include "engine/core/needs.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref_traits.h"
 #include "engine/prefs/prefs.h"
@@ -58,4 +59,7 @@ QF_REGISTER_TYPE(Setting) {
   type.op("SoundVolume", &Setting::SoundVolume);
   type.op("MusicVolume", &Setting::MusicVolume);
   type.op("TouchSensitivity", &Setting::TouchSensitivity);
+  type.need("soundButton", qf::needs::Positions(&Setting::soundButton, {"the button shown while on", "the button shown while off"}));
+  type.need("musicButton", qf::needs::Positions(&Setting::musicButton, {"the button shown while on", "the button shown while off"}));
+  type.need("sensitivitySlider", qf::needs::Wired(&Setting::sensitivitySlider));
 }
