@@ -629,7 +629,10 @@ int InOwnNetwork(bool withLink, const std::function<bool()>& check) {
     std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
     std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
     if (std::system("ip link set lo up") != 0) _exit(kNoNamespace);
-    if (withLink && std::system("ip link add qf0 type veth peer name qf1 && ip link set qf0 up && ip link set qf1 up") != 0)
+    // The kernel marks a link running a moment after it is up.
+    if (withLink && std::system("ip link add qf0 type veth peer name qf1 && ip link set qf0 up && ip link set qf1 up && "
+                                "for i in $(seq 100); do ip link show qf0 | grep -q 'state UP' && exit 0; sleep 0.05; "
+                                "done; exit 1") != 0)
       _exit(kNoNamespace);
     _exit(check() ? 1 : 0);
   }

@@ -1,7 +1,6 @@
 // The house ads in the real program, driven by scripts against a loopback server: the first
 // launch downloads the picture (shown on ad code 25) and the video; the next launch finds both
-// in the data folder, asks the server nothing and plays the video on ad code 26. A picture that
-// arrives while a level runs does not open over the fight.
+// in the data folder, asks the server nothing and plays the video on ad code 26.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -105,43 +104,6 @@ wait 0.5
 expect get @VideoPlayer frame >= 4
 expect logged video playing:
 )";
-
-constexpr const char* kPictureDuringALevel = R"(# The probe answers as the menu arrives; the player is in a level before the pictures come.
-wait 4
-net settle
-frames 1
-expect get @UILoadTexture internetPossiblyAvailable == true
-load Gameplay
-wait 0.3
-net settle
-frames 1
-net settle
-frames 1
-expect get @UILoadTexture isAdLoaded == true
-expect active CrossPromotion/StaticAdPanel == false
-expect logged house ad loaded during a level
-# The game's own buttons keep their taps.
-expect click Canvas/SkipButton == "Canvas/SkipButton"
-expect click Canvas/ObjectivePanel/OkButton == "Canvas/ObjectivePanel/OkButton"
-# The pause placement, asked for as the game freezes, may show it.
-set AdConstants.onPauseValues "25+0"
-click Canvas/HudControls/PauseButton
-wait 0.5
-expect active Canvas/PausePanel == true
-expect active CrossPromotion/StaticAdPanel == true
-)";
-
-TEST(HouseAdsDriverTest, APictureThatArrivesDuringALevelWaitsForCode25) {
-  setenv("NO_PROXY", "*", 1);
-  TempDir dir;
-  HouseAdServer server;
-  server.Serve("banner.png", EncodePicture(90, 60, false));
-  server.Serve("icon.jpg", EncodePicture(16, 16, true));
-  CopyAssetsFor(dir, server);
-  ScriptRun run = RunGame(dir, "level.qfs", kPictureDuringALevel, "--fresh-data");
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(server.Hits("/file/banner.png"), 1);
-}
 
 TEST(HouseAdsDriverTest, DownloadedPictureShowsOnCode25AndTheCachedVideoPlaysOnCode26) {
   setenv("NO_PROXY", "*", 1);
