@@ -96,6 +96,10 @@ def main_menu_panel():
                      pos=(220, row_y), size=row_size, color=PALETTE["accentDark"])
     more_games = button("MoreGamesButton", "MORE GAMES", [main_menu_call("MoreGames")],
                         pos=(660, row_y), size=row_size, color=PALETTE["accentDark"])
+    # Shown by the controller while progress cannot be saved (a read-only or full disk).
+    save_notice = label("SaveNotice", "PROGRESS CANNOT BE SAVED", pos=(0, -420), size=(1200, 70), font=36,
+                        color=PALETTE["star"], id="saveNotice")
+    save_notice["active"] = False
     controller = component(
         "MainMenuUIController",
         MainMenuPanel=ref("MainMenuPanel"),
@@ -104,13 +108,15 @@ def main_menu_panel():
         LevelSelectionPanel=ref("LevelSelectionPanel"),
         totalCoins=ref("totalCoins", "Text"),
         playerName=ref("playerName", "Text"),
-        mainInputField=ref("nameInput", "InputField"))
+        mainInputField=ref("nameInput", "InputField"),
+        saveNotice=ref("saveNotice"))
     # The content slides in whenever the panel is shown.
     slide = component("TweenPosition", speed=0.4, close_Speed=0.3, openEasingType="OutCubic",
                       closeEasingType="InCubic", transitionInType="SlideFromLeft",
                       transitionOutType="SlideOutToRight")
     content = obj("Content", [stretch(), slide],
-                  [player, coins, title, name_entry(), play, settings, free_coins, rate_us, more_games])
+                  [player, coins, title, name_entry(), play, settings, free_coins, rate_us, more_games,
+                    save_notice])
     return obj("MainMenuPanel", [stretch(), controller], [content], id="MainMenuPanel")
 
 

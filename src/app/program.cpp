@@ -9,6 +9,7 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/assets.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/installed_packages.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
@@ -34,12 +35,19 @@ Program::~Program() { Shutdown(); }
 bool Program::Start() {
   if (!options_.assets.empty()) Assets::SetRoot(options_.assets);
   Application::SetHeadless(options_.headless);
-  if (!options_.dataDir.empty()) {
-    if (options_.freshData) {
-      std::error_code ec;
-      std::filesystem::remove_all(options_.dataDir, ec);
-    }
-    Application::SetPersistentDataPath(options_.dataDir);
+  if (!options_.dataDir.empty()) Application::SetPersistentDataPath(options_.dataDir);
+  // A second copy on the same folder would overwrite the first one's progress with its own.
+  dataLock_ = std::make_unique<DataFolderLock>(Application::persistentDataPath());
+  if (!dataLock_->acquired()) {
+    Log::Error("another copy of Quorbek Fight is running on " + Application::persistentDataPath() +
+               "; close it first (one game per data folder)");
+    return false;
+  }
+  if (!dataLock_->error().empty()) Log::Warning("data folder: " + dataLock_->error());
+  if (options_.freshData && !options_.dataDir.empty()) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(options_.dataDir, ec))
+      std::filesystem::remove_all(entry.path(), ec);
   }
   seed_ = options_.seed.value_or(Random::EntropySeed());
   Random::Seed(seed_);

@@ -11,13 +11,16 @@ class Window;
 
 namespace qf {
 
+class DataFolderLock;
+
 class Program {
  public:
   explicit Program(Options options);
   ~Program();
 
   // Prepares the data folder, the preference store and the world, and loads the first scene.
-  // False when the first scene cannot be loaded.
+  // False when another copy of the game holds the data folder or the first scene cannot be
+  // loaded.
   bool Start();
   // One frame of `delta` seconds, drawn in the window when there is one; with --realtime (and
   // in an undriven run), sleeps so frames follow the wall clock.
@@ -38,6 +41,7 @@ class Program {
 
  private:
   Options options_;
+  std::unique_ptr<DataFolderLock> dataLock_;  // released after the world and the store
   std::unique_ptr<World> world_;
   render::Window* window_ = nullptr;
   bool shutDown_ = false;

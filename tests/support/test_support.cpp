@@ -6,7 +6,16 @@
 #include "game/constants.h"
 #include "sdk/sandbox/sandbox.h"
 
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <stdexcept>
 
 namespace qf::test {
@@ -31,6 +40,55 @@ TempDataFolder::~TempDataFolder() { Application::SetPersistentDataPath(previous_
 std::string SourceDir() { return QF_SOURCE_DIR; }
 std::string TestAssets() { return QF_TEST_ASSETS; }
 std::string GameBinary() { return QF_GAME_BINARY; }
+
+CommandRun RunCommand(const std::string& command) {
+  CommandRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+void RunInMountNamespace(bool& inside) {
+  static constexpr const char* kInside = "QF_TEST_IN_MOUNT_NAMESPACE";
+  inside = std::getenv(kInside) != nullptr;
+  if (inside) return;
+  if (std::system("unshare -rm true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no user and mount namespaces here (unshare -rm)";
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  CommandRun run = RunCommand(std::string(kInside) + "=1 unshare -rm " + self + " --gtest_filter=" +
+                              test->test_suite_name() + "." + test->name() + " 2>&1");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+bool MountReadOnly(const std::filesystem::path& folder, bool readOnly) {
+  const char* path = folder.c_str();
+  static std::vector<std::string> bound;  // a folder is bound onto itself once, then remounted
+  bool first = std::find(bound.begin(), bound.end(), folder.string()) == bound.end();
+  if (first && mount(path, path, nullptr, MS_BIND, nullptr) != 0) {
+    ADD_FAILURE() << "bind " << folder << ": " << std::strerror(errno);
+    return false;
+  }
+  if (first) bound.push_back(folder.string());
+  if (mount(nullptr, path, nullptr, MS_REMOUNT | MS_BIND | (readOnly ? MS_RDONLY : 0), nullptr) != 0) {
+    ADD_FAILURE() << "remount " << folder << ": " << std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool MountSmallDisk(const std::filesystem::path& folder, size_t bytes) {
+  std::string options = "size=" + std::to_string(bytes);
+  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    ADD_FAILURE() << "tmpfs on " << folder << ": " << std::strerror(errno);
+    return false;
+  }
+  return true;
+}
 
 void ResetLaunchState() {
   Constants::ResetForLaunch();

@@ -41,6 +41,24 @@ std::string SourceDir();  // the repository's root
 // closed loopback port (tests/support/test_assets.cmake), so that no test reaches the outside.
 std::string TestAssets();
 
+// A shell command's exit status (-1 when it did not exit) and its output, stdout and stderr
+// as the command line sends them.
+struct CommandRun {
+  int status = -1;
+  std::string output;
+};
+CommandRun RunCommand(const std::string& command);
+
+// Runs the current test again in a user and mount namespace of its own (`unshare -rm`), where
+// it may mount: file permissions alone cannot stop a test running as root from writing.
+// `inside` is true in that run, which then does the test's work; outside, the helper checks
+// that run's result (or skips the test where namespaces are not allowed) and the test returns.
+void RunInMountNamespace(bool& inside);
+// In that namespace: `folder` turned read-only or writable again, or a small empty disk of its
+// own mounted over it. False, and a failure of the test, when the mount fails.
+bool MountReadOnly(const std::filesystem::path& folder, bool readOnly = true);
+bool MountSmallDisk(const std::filesystem::path& folder, size_t bytes);
+
 // Puts the game's process-wide state back as a fresh launch finds it: the shared game state, the
 // ad state, the dispatcher's statics and the sandbox SDKs.
 void ResetLaunchState();
