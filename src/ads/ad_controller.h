@@ -41,8 +41,9 @@ class AdController : public qf::Component {
   qf::Ref<qf::GameObject> bannerType;  // unused
   std::shared_ptr<qf::WebRequest> www;
   std::string url;  // unused
-  // The page the connectivity probe asks for.
-  std::string connectivityProbeUrl = "https://www.gstatic.com/generate_204";
+  // The page the connectivity probe asks for; the shipped resource sets it. Empty probes nothing
+  // and counts as offline.
+  std::string connectivityProbeUrl;
 
   static inline AdNotification loadNextScene;
   static inline AdNotification gaveRewardMethod;

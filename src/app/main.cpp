@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
       if (line.level == qf::LogLevel::Error) std::cerr << "quorbek: " << line.text << "\n";
     return 1;
   }
+  // Stdout carries the answers; the seed that replays this session goes beside them.
+  if (options->driver || !options->script.empty())
+    std::cerr << "quorbek: random seed " << program.seed() << " (--seed replays it)\n";
   int status = 0;
   if (options->driver) {
     qf::Driver driver(program);

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 namespace qf {
@@ -44,12 +46,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       }
       return std::string(argv[++i]);
     };
-    auto number = [&](const char* what) -> std::optional<int64_t> {
+    // Unsigned, so that every seed a run prints can be given back with --seed.
+    auto number = [&](const char* what) -> std::optional<uint64_t> {
       auto text = value(what);
       if (!text) return std::nullopt;
-      int64_t n = 0;
+      uint64_t n = 0;
       auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), n);
-      if (ec != std::errc() || end != text->data() + text->size() || n < 0) {
+      if (ec != std::errc() || end != text->data() + text->size()) {
         error = std::string(arg) + ": not a whole number: " + *text + "\n" + Usage();
         return std::nullopt;
       }
@@ -76,8 +79,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     else if (arg == "--data-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.dataDir = *v; }
     else if (arg == "--scene") { auto v = value("a scene name"); if (!v) return std::nullopt; o.scene = *v; }
     else if (arg == "--assets") { auto v = value("a folder"); if (!v) return std::nullopt; o.assets = *v; }
-    else if (arg == "--seed") { auto n = number("a number"); if (!n) return std::nullopt; o.seed = uint64_t(*n); }
-    else if (arg == "--frames") { auto n = number("a number"); if (!n) return std::nullopt; o.frames = *n; }
+    else if (arg == "--seed") { auto n = number("a number"); if (!n) return std::nullopt; o.seed = *n; }
+    else if (arg == "--frames") { auto n = number("a number"); if (!n) return std::nullopt; o.frames = int64_t(std::min<uint64_t>(*n, INT64_MAX)); }
     else if (arg == "--autoplay") o.autoplay = true;
     else if (arg == "--check-scenes") o.checkScenes = true;
     else if (arg == "--levels") {

@@ -15,7 +15,7 @@ struct Options {
   int windowHeight = 720;
   std::string dataDir;             // --data-dir DIR
   bool freshData = false;          // --fresh-data: empty --data-dir first (tests)
-  uint64_t seed = 20261223;        // --seed N
+  std::optional<uint64_t> seed;    // --seed N: replays a run; otherwise each start draws one
   bool realtime = false;           // --realtime: pace frames to the wall clock
   std::string scene;               // --scene NAME: start there instead of the boot scene
   std::string assets;              // --assets DIR

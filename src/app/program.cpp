@@ -49,7 +49,9 @@ bool Program::Start() {
     for (const auto& entry : std::filesystem::directory_iterator(options_.dataDir, ec))
       std::filesystem::remove_all(entry.path(), ec);
   }
-  Random::Seed(options_.seed);
+  seed_ = options_.seed.value_or(Random::EntropySeed());
+  Random::Seed(seed_);
+  Log::Info("random seed " + std::to_string(seed_));
   InstalledPackages::SetFromCommandLine(options_.installedPackages);
   std::string profile = options_.adsSandbox.empty() ? Assets::Path("config/ads-sandbox.json") : options_.adsSandbox;
   if (std::string error; !sdk::Sandbox::LoadProfile(profile, error)) {

@@ -33,6 +33,9 @@ class Program {
   void AttachWindow(render::Window* window) { window_ = window; }
   render::Window* window() const { return window_; }
   const Options& options() const { return options_; }
+  // The random generator's seed of this run (--seed, else drawn at the start); `--seed` with it
+  // replays the run.
+  uint64_t seed() const { return seed_; }
 
   static constexpr double kFrameDelta = 1.0 / 60.0;
 
@@ -42,6 +45,7 @@ class Program {
   std::unique_ptr<World> world_;
   render::Window* window_ = nullptr;
   bool shutDown_ = false;
+  uint64_t seed_ = 0;
   double nextWallTime_ = 0;
 };
 

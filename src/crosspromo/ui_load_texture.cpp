@@ -10,10 +10,12 @@
 #include "crosspromo/cache_file.h"
 #include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
+#include "engine/core/scene.h"
 #include "engine/net/web_request.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/ui/textures.h"
+#include "game/scene_names.h"
 
 using qf::Log;
 
@@ -54,7 +56,7 @@ void UILoadTexture::StarterPack() {
   ResolveFiles();
   if (UseCache()) {
     isAdLoaded = true;
-    if (showAdImmediatelyAfterLoad) showCrossPromoStaticAd();
+    if (showAdImmediatelyAfterLoad) OpenByItself();
     return;
   }
   StartCoroutine(checkInternetFile([this](bool connected) { OnProbe(connected); }));
@@ -131,9 +133,19 @@ qf::Routine UILoadTexture::LoadandSetTexture(float sec) {
   Keep(std::move(*pictureDecoded), picturePath_, kPictureTexture, keptPicture_);
   if (iconDecoded) Keep(std::move(*iconDecoded), iconPath_, kIconTexture, keptIcon_);
   isAdLoaded = true;
-  if (showAdImmediatelyAfterLoad) showCrossPromoStaticAd();
+  if (showAdImmediatelyAfterLoad) OpenByItself();
   if (isIconLoaded) Report("ICON-LOADED");
   Log::Info(std::string("isAdLoaded: ") + (isAdLoaded ? "True" : "False"));
+}
+
+void UILoadTexture::OpenByItself() {
+  // Over a running fight the panel would take the taps meant for the controls and the game's
+  // own panels, so a picture that arrives during a level waits for ad code 25.
+  if (qf::ActiveSceneName() == SceneNames::kGameplay) {
+    Log::Info("house ad loaded during a level: shown on ad code 25");
+    return;
+  }
+  showCrossPromoStaticAd();
 }
 
 void UILoadTexture::showCrossPromoStaticAd() {

@@ -34,8 +34,9 @@ class UILoadTexture : public qf::Component {
   bool isPromoLoaded = false;
   bool isIconLoaded = false;
   bool isAdLoaded = false;
-  // Any answer from this address counts as being online.
-  std::string connectivityProbeUrl = "https://www.gstatic.com/generate_204";
+  // Any answer from this address counts as being online; the shipped resource sets it. Empty
+  // (a widget built without it) probes nothing and counts as offline.
+  std::string connectivityProbeUrl;
   std::string storeHost = StoreLinks::kDefaultHost;
 
   // The pictures' names in ui::Textures, shown by the two raw images.
@@ -55,6 +56,8 @@ class UILoadTexture : public qf::Component {
   void LoadIcon(const std::string& path) { LoadPicture(path, crossIconTexture.get(), kIconTexture, keptIcon_); }
 
  private:
+  // showAdImmediatelyAfterLoad's show: everywhere but in a level.
+  void OpenByItself();
   void OnProbe(bool connected);
   void SetTitle();
   void ResolveFiles();

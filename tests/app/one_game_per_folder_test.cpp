@@ -21,7 +21,7 @@ namespace {
 using qf::test::TempDir;
 
 std::vector<std::string> GameArgs(const TempDir& dir) {
-  return {qf::test::GameBinary(), "--assets", qf::test::SourceDir() + "/assets", "--data-dir", dir.file("data"),
+  return {qf::test::GameBinary(), "--assets", qf::test::TestAssets(), "--data-dir", dir.file("data"),
           "--local-config", "--scene", "MainMenu"};
 }
 

@@ -22,6 +22,8 @@ class HouseAdDispatchTest : public HouseAdFixture {
   void StartWith(bool pictureCached, bool videoCached) {
     if (pictureCached) PutCacheFile("image.png", EncodePicture(8, 8, false));
     if (videoCached) PutCacheFile("videoFile.mp4", ReadBytes(*clip_));
+    // The launch's defaults, but nothing to download: the video's address answers 404 on loopback.
+    AdConstants::crossPromoVideoAd.at(0) = server_.Url("/missing");
     Launch("http://127.0.0.1:1/");
     image()->showAdImmediatelyAfterLoad = false;
     video()->showAdImmediatelyAfterLoad = false;

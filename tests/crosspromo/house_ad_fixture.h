@@ -182,7 +182,7 @@ class HouseAdFixture : public ::testing::Test {
     Log::SetEcho(false);
     Log::Clear();
     savedAssets_ = Assets::Root();
-    Assets::SetRoot(SourceDir() + "/assets");  // the shipped widgets
+    Assets::SetRoot(TestAssets());  // the shipped widgets
     std::filesystem::create_directories(DataPath());
     savedDataPath_ = Application::persistentDataPath();
     Application::SetPersistentDataPath(DataPath().string());

@@ -31,7 +31,7 @@ void WriteJson(const std::filesystem::path& path, const json& document) {
 
 // The shipped assets, with the widgets' probe and the configuration's house ads on the server.
 void CopyAssetsFor(const TempDir& dir, HouseAdServer& server) {
-  std::filesystem::copy(SourceDir() + "/assets", dir.file("assets"), std::filesystem::copy_options::recursive);
+  std::filesystem::copy(TestAssets(), dir.file("assets"), std::filesystem::copy_options::recursive);
   auto widgets = std::filesystem::path(dir.file("assets")) / "resources/CrossPromotion.json";
   json resource = ReadJson(widgets);
   for (auto& component : resource["objects"][0]["components"])

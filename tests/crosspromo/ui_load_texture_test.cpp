@@ -8,6 +8,7 @@
 
 #include "crosspromo/house_ad_fixture.h"
 #include "engine/ui/graphics.h"
+#include "game/scene_names.h"
 
 namespace qf::test {
 namespace {
@@ -90,6 +91,25 @@ TEST_F(UILoadTextureTest, FirstStartDownloadsAndOpensTheLaterStartsUseTheCache) 
   image()->exitCrossPromotion();
   EXPECT_FALSE(PanelShown());
   EXPECT_THAT(Statuses(), ElementsAre("CLICKED", "EXIT"));
+}
+
+// A slow download may end while the player fights: the panel stays closed over the shipped level
+// and waits for the dispatcher's code 25 (at the pause, say). In the menus it opens by itself.
+TEST_F(UILoadTextureTest, APictureThatArrivesDuringALevelWaitsForCode25) {
+  Launch(server_.Url("/probe"));
+  DontDestroyOnLoad(widgets_);
+  Run(0.05);  // started and answered; the download begins 0.2 s later
+  ASSERT_TRUE(image()->internetPossiblyAvailable);
+  ASSERT_TRUE(world_->scenes.LoadNow(SceneNames::kGameplay));
+  Run(1);
+  EXPECT_TRUE(image()->isAdLoaded);
+  EXPECT_FALSE(PanelShown());
+  EXPECT_TRUE(Logged(LogLevel::Info, "house ad loaded during a level"));
+  EXPECT_THAT(Statuses(), ElementsAre("INTERNET-AVAILABLE", "TEXTURE-LOADED", "ICON-LOADED"));
+
+  image()->showCrossPromoStaticAd();  // what ad code 25 calls
+  EXPECT_TRUE(PanelShown());
+  EXPECT_THAT(Statuses(), ElementsAre("SHOWN"));
 }
 
 TEST_F(UILoadTextureTest, OfflineStartReportsOnceAndWritesNothing) {

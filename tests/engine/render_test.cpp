@@ -181,7 +181,7 @@ TEST(RenderWindowTest, TheMainMenuDrawsAPictureOfManyColours) {
   std::string shot = run.file("menu.png");
   std::ofstream(run.file("shot.qfs")) << "frames 10\nscreenshot " << shot << "\n";
   std::string game = qf::test::GameBinary() + " --window --script " + run.file("shot.qfs") + " --scene MainMenu" +
-                     " --local-config --assets " + qf::test::SourceDir() + "/assets --data-dir " + run.file("data") +
+                     " --local-config --assets " + qf::test::TestAssets() + " --data-dir " + run.file("data") +
                      " --fresh-data > " + run.file("out.txt") + " 2>&1";
   std::string command = WithDisplay(game);
   if (command.empty()) GTEST_SKIP() << "no display and no xvfb-run";

@@ -18,8 +18,8 @@ using ::testing::HasSubstr;
 qf::test::CommandRun RunScript(const qf::test::TempDir& dir, const std::string& script) {
   std::string path = dir.file("sdk.qfs");
   std::ofstream(path) << script;
-  return qf::test::RunCommand(qf::test::GameBinary() + " --script " + path + " --assets " + qf::test::SourceDir() +
-                              "/assets --data-dir " + dir.file("data") + " --fresh-data 2>&1");
+  return qf::test::RunCommand(qf::test::GameBinary() + " --script " + path + " --assets " + qf::test::TestAssets() +
+                              " --data-dir " + dir.file("data") + " --fresh-data 2>&1");
 }
 
 TEST(SdkDriverTest, CommandsAnswerAndRefuseBadLines) {

@@ -38,6 +38,7 @@ TempDataFolder::TempDataFolder() : previous_(Application::persistentDataPath()) 
 TempDataFolder::~TempDataFolder() { Application::SetPersistentDataPath(previous_); }
 
 std::string SourceDir() { return QF_SOURCE_DIR; }
+std::string TestAssets() { return QF_TEST_ASSETS; }
 std::string GameBinary() { return QF_GAME_BINARY; }
 
 CommandRun RunCommand(const std::string& command) {
@@ -100,7 +101,7 @@ Options DrivenRunOptions(const std::filesystem::path& dataDir) {
   Options options;
   options.driver = true;
   options.headless = true;
-  options.assets = SourceDir() + "/assets";
+  options.assets = TestAssets();
   options.dataDir = (dataDir / "data").string();
   options.freshData = true;
   options.localConfig = true;

@@ -37,6 +37,9 @@ class TempDataFolder {
 };
 
 std::string SourceDir();  // the repository's root
+// The assets the tests run on: the shipped ones with every web address a run would request on a
+// closed loopback port (tests/support/test_assets.cmake), so that no test reaches the outside.
+std::string TestAssets();
 
 // A shell command's exit status (-1 when it did not exit) and its output, stdout and stderr
 // as the command line sends them.
@@ -60,7 +63,7 @@ bool MountSmallDisk(const std::filesystem::path& folder, size_t bytes);
 // ad state, the dispatcher's statics and the sandbox SDKs.
 void ResetLaunchState();
 
-// A driven, headless run on the shipped assets, with its own fresh data folder under `dataDir`
+// A driven, headless run on the test assets, with its own fresh data folder under `dataDir`
 // and the shipped ad configuration (no request to the configuration server).
 Options DrivenRunOptions(const std::filesystem::path& dataDir);
 std::string GameBinary();  // path of the built `quorbek`
