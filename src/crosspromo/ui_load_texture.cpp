@@ -55,6 +55,7 @@ void UILoadTexture::Awake() {
 }
 
 void UILoadTexture::StarterPack() {
+  if (qf::WebRequest::IsOffline()) return;  // the player switched the network off: no house ads
   if (HouseAdCache::Exists(PicturePath())) {
     isAdLoaded = true;
     if (showAdImmediatelyAfterLoad) showCrossPromoStaticAd();

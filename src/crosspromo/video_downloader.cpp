@@ -34,6 +34,7 @@ void VideoDownloader::Awake() {
 
 void VideoDownloader::Start() {
   if (videoAdWidget) videoAdWidget->SetActive(false);
+  if (qf::WebRequest::IsOffline()) return;  // the player switched the network off: no house ads
   if (HouseAdCache::Exists(HouseAdCache::Path(VideoFileName()))) {
     isAdLoaded = true;
     if (showAdImmediatelyAfterLoad) playVideo();

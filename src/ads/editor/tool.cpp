@@ -27,6 +27,8 @@ constexpr const char* kUsageText = R"(usage: quorbek-ads [--project DIR] COMMAND
 The asset Assets/_AdsData/_JSON/Resources/VeskAdsInventory.asset in the project folder (default:
 the current folder) holds an editable copy of the ad configuration and the mail settings.
 
+  --version             print the version and stop
+  --help                print this text and stop
   load                  fill the editable settings from the asset's androidJsonfile
   show                  print the asset's settings
   set KEY=VALUE...      edit settings; arrays as JSON, crossPromoVideoAd=["url","package","file"]
@@ -344,6 +346,10 @@ int RunAdsTool(const std::vector<std::string>& arguments, std::ostream& out, std
   if (args.size() >= 2 && args[0] == "--project") {
     project = args[1];
     args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << "quorbek-ads " << qf::Application::version() << "\n";
+    return kDone;
   }
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     (args.empty() ? err : out) << kUsageText;

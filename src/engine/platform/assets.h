@@ -7,8 +7,8 @@
 
 namespace qf::Assets {
 
-// The assets folder: --assets, else $QF_ASSETS, else "assets" beside the executable's folder,
-// else the source tree's (for builds run in place).
+// The assets folder: --assets, else $QF_ASSETS, else the installed copy beside the executable
+// (../share/quorbek-fight from its folder), else the source tree the program was built from.
 const std::string& Root();
 void SetRoot(std::string root);
 std::string Path(const std::string& relative);

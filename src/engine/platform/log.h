@@ -1,6 +1,8 @@
 #pragma once
 // The game's log: three levels, echoed to stderr and kept in a capture that tests and the
 // driver read. Log lines are part of the game's observable behaviour, so texts are exact.
+// The capture keeps every level; only the echo is filtered by level.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,7 @@ struct LogLine {
 };
 
 const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
+std::optional<LogLevel> ParseLogLevel(std::string_view name);  // the names above
 
 class Log {
  public:
@@ -32,6 +35,10 @@ class Log {
   static void Clear();
   // stderr echo; tests and the driver switch it off to keep their output clean.
   static void SetEcho(bool echo);
+  // The least level echoed to stderr (info until set).
+  static void SetEchoLevel(LogLevel level);
+  // Whether a line of `level` is echoed now.
+  static bool Echoes(LogLevel level);
 };
 
 }  // namespace qf

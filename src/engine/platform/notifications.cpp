@@ -88,7 +88,10 @@ bool SessionDelivery() { return !Application::headless() && std::getenv("DBUS_SE
 }  // namespace
 
 void Initialize(bool cancelPending) {
-  if (!cancelPending) return;
+  if (cancelPending) CancelAll();
+}
+
+void CancelAll() {
   Store({});
   if (SessionDelivery()) RunTool({"systemctl", "--user", "stop", std::string(kTimerUnit) + ".timer"});
 }
