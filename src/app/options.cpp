@@ -20,7 +20,7 @@ std::string Help() {
       {"--window", "open the window (also for --driver and --script)"},
       {"--headless", "run without a window"},
       {"--window-size WxH", "the window's size at opening, such as 1920x1080"},
-      {"--offline", "send no request over the network (shipped ad configuration, no house ads)"},
+      {"--offline", "send no request over the network (shipped ad configuration, no house ads); wins over --config-url"},
       {"--quiet", "log errors only"},
       {"--verbose", "log everything, information lines too"},
       {"--data-dir DIR", "keep progress and settings in DIR instead of ~/.local/share/quorbek-fight"},
@@ -128,10 +128,6 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
   }
   if (o.help || o.version) return o;
-  if (o.offline && !o.configUrl.empty()) {
-    error = "--offline sends no request, so it takes no --config-url\n" + Usage();
-    return std::nullopt;
-  }
   if (o.localConfig && !o.configUrl.empty()) {
     error = "--local-config and --config-url choose opposite modes; give one\n" + Usage();
     return std::nullopt;

@@ -119,7 +119,8 @@ int Run(Program& program) {
   std::signal(SIGTERM, OnSignal);
   std::string where = program.window() ? " running in a window" : " running headless";
   Log::Info("Quorbek Fight " + Application::version() + where + " in scene '" +
-            program.world().scenes.activeSceneName() + "' (Ctrl+C to stop)");
+            program.world().scenes.activeSceneName() + "' with the game's data in " + Assets::Root() +
+            " (Ctrl+C to stop)");
   int64_t frames = 0;
   while (!Application::quitRequested() && !signalled) {
     if (program.options().frames && frames >= *program.options().frames) break;

@@ -97,6 +97,7 @@ void Setting::NextWindowSize() {
   const auto& sizes = PlayerSettings::kWindowSizes;
   const size_t count = std::size(sizes);
   std::string now = PlayerSettings::windowSize();
+  if (now.empty()) now = sizes[0];
   size_t next = 0;
   for (size_t i = 0; i < count; ++i)
     if (now == sizes[i]) next = (i + 1) % count;

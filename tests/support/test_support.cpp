@@ -6,7 +6,11 @@
 #include "game/constants.h"
 #include "sdk/sandbox/sandbox.h"
 
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace qf::test {
@@ -30,6 +34,23 @@ TempDataFolder::~TempDataFolder() { Application::SetPersistentDataPath(previous_
 
 std::string SourceDir() { return QF_SOURCE_DIR; }
 std::string GameBinary() { return QF_GAME_BINARY; }
+std::string AdsToolBinary() { return QF_ADS_BINARY; }
+
+CommandRun RunCommand(const std::string& command) {
+  TempDir dir;
+  int raw = std::system((command + " > " + dir.file("out") + " 2> " + dir.file("err")).c_str());
+  auto read = [&](const char* name) {
+    std::ifstream in(dir.file(name));
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("out"), read("err")};
+}
+
+std::string WithDisplay(const std::string& command) {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return command;
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) return "";
+  return "xvfb-run -a -s '-screen 0 1280x720x24' " + command;
+}
 
 void ResetLaunchState() {
   Constants::ResetForLaunch();

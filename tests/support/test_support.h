@@ -46,5 +46,17 @@ void ResetLaunchState();
 // and the shipped ad configuration (no request to the configuration server).
 Options DrivenRunOptions(const std::filesystem::path& dataDir);
 std::string GameBinary();  // path of the built `quorbek`
+std::string AdsToolBinary();  // path of the built `quorbek-ads`
+
+// A shell command run to its end, with what it wrote on each stream.
+struct CommandRun {
+  int status = -1;  // the exit status; -1 when it did not exit normally
+  std::string out, err;
+};
+CommandRun RunCommand(const std::string& command);
+
+// A shell command that has a display: the one there is, else a virtual one from xvfb-run;
+// empty when neither can be had.
+std::string WithDisplay(const std::string& command);
 
 }  // namespace qf::test
