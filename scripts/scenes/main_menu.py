@@ -166,8 +166,7 @@ def window_size_row(pos):
 
 
 # One line that says what the game sends over the network, there from the first start.
-NETWORK_NOTE = ("Network on: at each start the game asks its ad server for the ad settings and its "
-                "house-ad host for pictures. The ads are sandboxed test ads.")
+NETWORK_NOTE = "Network: each start asks the ad server and the house-ad host. Ads are sandboxed test ads."
 
 
 def settings_panel():

@@ -44,7 +44,12 @@ void ApplySensitivity() {
 void ApplyNetwork() { qf::WebRequest::SetOffline(networkOff()); }
 
 bool fullscreen() { return SwitchOn(PrefKeys::Fullscreen); }
-std::string windowSize() { return Prefs::GetString(PrefKeys::WindowSize); }
+std::string windowSize() {
+  std::string stored = Prefs::GetString(PrefKeys::WindowSize);
+  if (!stored.empty()) return stored;
+  auto now = qf::Screen::windowSize();  // the window's own, from the command line
+  return now.width > 0 ? std::to_string(now.width) + "x" + std::to_string(now.height) : "";
+}
 bool networkOff() { return offlineForRun || SwitchOn(PrefKeys::OfflineMode); }
 bool reminderOff() { return SwitchOn(PrefKeys::ReminderOff); }
 

@@ -21,7 +21,7 @@ void ApplySensitivity();  // "SensitivityManager" drives the on-screen joystick 
 void ApplyNetwork();      // "OfflineMode": no web request at all while on
 
 bool fullscreen();
-std::string windowSize();  // "WxH", empty when none is stored
+std::string windowSize();  // "WxH": the stored one, else the window's; empty headless with none stored
 bool networkOff();         // by the store or for this run
 bool reminderOff();
 
