@@ -39,6 +39,22 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error)
   return text.str();
 }
 
+bool WriteText(const std::string& path, const std::string& text, std::string& error) {
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+      error = "cannot write " + temp;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) error = "cannot replace " + path;
+  return !ec;
+}
+
 std::optional<nlohmann::json> ReadJson(const std::string& path, std::string* error) {
   auto text = ReadText(path, error);
   if (!text) return std::nullopt;

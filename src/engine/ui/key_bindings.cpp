@@ -1,7 +1,6 @@
 #include "engine/ui/key_bindings.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <utility>
@@ -23,23 +22,12 @@ std::map<std::string, std::string, std::less<>> routes;
 std::function<void(const std::string&)> capture;
 std::string file;  // where changes are kept; none until Open
 
-// Written aside and renamed, so a crash never leaves half a file.
 void Store() {
   if (file.empty()) return;
   nlohmann::json bindings = nlohmann::json::object();
   for (auto& [key, game] : routes) bindings[key] = game;
-  std::string temp = file + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << nlohmann::json{{"bindings", bindings}}.dump(2) << "\n";
-    if (!out) {
-      Log::Warning("key bindings: cannot write " + temp);
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) Log::Warning("key bindings: cannot replace " + file);
+  if (std::string error; !Assets::WriteText(file, nlohmann::json{{"bindings", bindings}}.dump(2) + "\n", error))
+    Log::Warning("key bindings: " + error);
 }
 
 std::string Route(std::string_view key) {
