@@ -66,8 +66,10 @@ def bench_panel():
         label("Rewards", "", pos=(0, 400), size=(400, 50), font=30, id="rewards"),
         obj("AdSize", [rect(pos=(560, 400), size=(600, 50))], children=[
             label("Label", "Ad size", pos=(-200, 0), size=(200, 50), font=28, id="adsizeLabel"),
+            # The fill shows the value; without it the slider gives no sign of where it stands.
             obj("Slider", [rect(pos=(100, 0), size=(360, 24)), image(PALETTE["locked"]),
-                           component("Slider", value=0.5)], id="adsizeSlider"),
+                           component("Slider", value=0.5, fillRect=ref("adsizeFill"))], id="adsizeSlider",
+                children=[obj("Fill", [rect(size=(0, 0)), image(PALETTE["accent"], raycast=False)], id="adsizeFill")]),
         ]),
         *[column(i, title, entries) for i, (title, entries) in enumerate(COLUMNS)],
         button("OverlayButton", "Overlay", [hide("benchPanel"), show("overlay"), show("closeOverlay")],

@@ -55,6 +55,7 @@ REWARDED_COINS = [150, 100, 60, 25]
 PLAYER_DAMAGE = {"Punch": 20, "Kick": 25, "RoundKick": 30, "PickUpHit": 40}
 
 SPAWN_Z, FENCE_Z, STREET_HALF_WIDTH = -14.0, 24.0, 5.0
+GATE_HALF_WIDTH = 2.0  # the fence fills a gate in the wall across the street's end
 ENEMY_COLORS = [[0.55, 0.12, 0.12, 1], [0.25, 0.25, 0.28, 1], [0.35, 0.45, 0.15, 1], [0.5, 0.3, 0.1, 1]]
 LIMB_TAG = "Limb"  # fists, feet and weapons: no hit rule, pick-up or fence reacts to them
 
@@ -291,10 +292,18 @@ def level(index, stats):
         x = rng.uniform(-STREET_HALF_WIDTH + 1, STREET_HALF_WIDTH - 1)
         enemies.append(enemy(index, n, stats, (round(x, 2), 0, round(z, 2)), rng))
     fence = obj("Fence", comps(
-        comp("MeshShape", size=[2 * STREET_HALF_WIDTH, 2, 0.2], color=[0.55, 0.36, 0.18, 1]),
-        comp("BoxCollider", size=[2 * STREET_HALF_WIDTH, 2, 0.2]),
+        comp("MeshShape", size=[2 * GATE_HALF_WIDTH, 2, 0.2], color=[0.55, 0.36, 0.18, 1]),
+        comp("BoxCollider", size=[2 * GATE_HALF_WIDTH, 2, 0.2]),
         comp("Rigidbody", mass=5)), id=lid + "fence", tag="Fence")
     fence["transform"] = place((0, 1, FENCE_Z))
+    wall_width = STREET_HALF_WIDTH - GATE_HALF_WIDTH - 0.05
+    gate_walls = [solid("GateWall" + side, (sign * (STREET_HALF_WIDTH - wall_width / 2), 1.3, FENCE_Z),
+                        (wall_width, 2.6, 0.4), [0.5, 0.42, 0.38, 1])
+                  for side, sign in (("L", -1), ("R", 1))]
+    # The completion shot, from beyond the gate looking back down the street: the kicked fence
+    # falls away toward it and the fighter's kick and victory are seen from the front.
+    shot = obj("CompletionShot", [], id=lid + "shot")
+    shot["transform"] = place((0, 3.0, FENCE_Z + 3.2), (24, 180, 0))
     blocker = solid("FenceCollider", (0, 1.25, FENCE_Z - 1.2), (2 * STREET_HALF_WIDTH, 2.5, 0.3),
                     [0.9, 0.15, 0.1, 0.35], obstacle=False, id=lid + "blocker")
     civilians = obj("Civilians", [], children=[
@@ -309,10 +318,10 @@ def level(index, stats):
              pick_up(index, 1, "Guitar", [0.8, 0.15, 0.15, 1], 0),
              pick_up(index, 2, "Hammer", [0.5, 0.5, 0.55, 1], 2.5)]
     return obj("Level%d" % (index + 1), comps(
-        comp("Level", totalEnemies=stats["target"], fence=ref(lid + "fence"), fenceCollider=ref(lid + "blocker"),
+        comp("Level", totalEnemies=stats["target"], fence=ref(lid + "shot"), fenceCollider=ref(lid + "blocker"),
              civilians=ref(lid + "civilians")),
         comp("PickUpGenerator", allPickUps=[ref(p["id"]) for p in picks]),
-    ), children=[*obstacles, *enemies, fence, blocker, civilians, civil_trigger, close_up, *picks],
+    ), children=[*obstacles, *enemies, fence, *gate_walls, shot, blocker, civilians, civil_trigger, close_up, *picks],
         id=lid, active=False)
 
 
@@ -367,6 +376,8 @@ def cut_scene_thug(name, tid, color):
 
 
 def cut_scenes():
+    # Everything a cut-scene shows that is not part of the level lives under its object, so it
+    # goes when the cut-scene ends or is skipped, and never shows in the other cut-scene.
     thugs = obj("CutSceneThugs", [], children=[
         cut_scene_thug("ThugA", "thugA", ENEMY_COLORS[1]), cut_scene_thug("ThugB", "thugB", ENEMY_COLORS[2])],
         id="thugs")
@@ -377,12 +388,12 @@ def cut_scenes():
             "Camera": ref("cutCam0"), "Thug A walks": ref("thugA"), "Thug B walks": ref("thugB"),
             "Thug A acts": ref("thugA"), "Thug B acts": ref("thugB")}),
         comp("TimeLineCustomScript", enemies=[ref("thugA"), ref("thugB")], ene=ref("thugs"), cutScene1=True),
-    ), children=[cam0], id="cut0", active=False)
+    ), children=[cam0, thugs], id="cut0", active=False)
     flyover = obj("CutSceneFlyover", comps(
         comp("PlayableDirector", timeline="street_flyover", playOnAwake=True, bindings={"Camera": ref("cutCam1")}),
         comp("TimeLineCustomScript", cutScene1=False),
     ), children=[cam1], id="cut1", active=False)
-    return [thugs, arrival, flyover]
+    return [arrival, flyover]
 
 
 # ----------------------------------------------------------------------------------------------
@@ -417,6 +428,9 @@ def combo_button(index, caption, pos, key):
         *fighters_play("Combo%d" % (index + 1))], key=key, id=bid, children=[fill])
     b["components"].append(comp("ComboCoolDown"))
     b["components"] = comps(*b["components"])
+    # The cool-down hides the button's first child when it ends: that must be the fill, not the
+    # caption (drawn after it, the caption also stays readable over the fill).
+    b["children"] = [fill] + [c for c in b["children"] if c is not fill]
     return b
 
 
@@ -588,6 +602,7 @@ def scene():
              enemyDeathSound1="enemy_death1", enemyDeathSound2="enemy_death2", enemyDeathSound3="enemy_death3",
              enemyDeathSound4="enemy_death4", playerDeathSound="player_death", baseBallBatSound="baseball_bat",
              bgMusic=ref("music")),
+        comp("AudioSource"),  # the effects' one-shots play through it
     ), children=[obj("BackgroundMusic", [component("AudioSource", clip="gameplay_music", loop=True, playOnAwake=True)],
                      id="music", active=False)], id="managers")
     camera = obj("Main Camera", comps(

@@ -3,10 +3,12 @@
 #include "ads/ad_constants.h"
 #include "ads/ad_vocabulary.h"
 #include "analytics/analytics_manager.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/time/clock.h"
+#include "engine/ui/textures.h"
 
 void NativeAndroidRateDialogListener::Start() {
   qf::Time::setTimeScale(0);
@@ -61,4 +63,12 @@ QF_REGISTER_TYPE(NativeAndroidRateDialogListener) {
   type.op("starsClicked", &NativeAndroidRateDialogListener::starsClicked);
   type.op("rateInStoreClicked", &NativeAndroidRateDialogListener::rateInStoreClicked);
   type.op("laterBtnClicked", &NativeAndroidRateDialogListener::laterBtnClicked);
+  using R = NativeAndroidRateDialogListener;
+  type.need("stars", qf::needs::Positions(&R::stars, {"star 1", "star 2", "star 3", "star 4", "star 5"}));
+  type.need("activeStar", qf::needs::Sprite(&R::activeStar));
+  type.need("passiveStar", qf::needs::Sprite(&R::passiveStar));
+  type.need("rateButton", qf::needs::Wired(&R::rateButton));
+  type.need("finalPanel", qf::needs::Wired(&R::finalPanel));
+  type.need("title", qf::needs::Wired(&R::title));
+  type.need("description", qf::needs::Wired(&R::description));
 }

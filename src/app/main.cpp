@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "app/check_scenes.h"
 #include "app/driver.h"
 #include "app/options.h"
 #include "app/program.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   qf::Log::SetEchoLevel(EchoLevel(*options));
+  if (options->checkScenes) return qf::CheckScenes(*options, std::cout);
   // Driven sessions answer on stdout; the log stays readable through the driver's `log`.
   if (options->driver || !options->script.empty() || options->autoplay) qf::Log::SetEcho(false);
   // Opened before the program starts, so the first scene already lays out on the window's size.

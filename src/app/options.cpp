@@ -38,6 +38,7 @@ std::string Help() {
       {"--config-url URL", "fetch the ad configuration from URL"},
       {"--installed-packages LIST", "comma-separated package ids taken as installed"},
       {"--ads-sandbox FILE", "how the sandbox ad networks behave"},
+      {"--check-scenes", "check what the shipped scenes need and stop (with --assets DIR: those)"},
   };
   std::string text = "usage: quorbek [OPTION]...\nQuorbek Fight, a street-fighting game.\n\n";
   for (auto& [option, meaning] : kLines) {
@@ -101,6 +102,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     else if (arg == "--seed") { auto n = number("a number"); if (!n) return std::nullopt; o.seed = uint64_t(*n); }
     else if (arg == "--frames") { auto n = number("a number"); if (!n) return std::nullopt; o.frames = *n; }
     else if (arg == "--autoplay") o.autoplay = true;
+    else if (arg == "--check-scenes") o.checkScenes = true;
     else if (arg == "--levels") {
       auto n = number("a number of levels");
       if (!n) return std::nullopt;

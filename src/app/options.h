@@ -33,6 +33,7 @@ struct Options {
   std::optional<LogLevel> logLevel;  // --quiet (errors), --verbose (everything); else QF_LOG_LEVEL
   bool help = false;               // --help: print the options and stop
   bool version = false;            // --version: print the version and stop
+  bool checkScenes = false;        // --check-scenes: check the scenes' needs and exit
 };
 
 // Parses argv; on a bad command line, returns nullopt and sets `error` to a message with usage.

@@ -1,6 +1,7 @@
 #include "crosspromo/house_ads.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
@@ -18,4 +19,7 @@ QF_REGISTER_TYPE(HouseAds) {
   type.field("resource", &HouseAds::resource);
   type.field("delay", &HouseAds::delay);
   type.op("CreateWidgets", &HouseAds::CreateWidgets);
+  type.need("resource", [](const HouseAds& h) -> qf::Unmet {
+    return qf::Resources::Exists(h.resource) ? "" : "no resource '" + h.resource + "': the house ads never show";
+  });
 }

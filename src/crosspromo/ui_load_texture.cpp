@@ -7,6 +7,7 @@
 #include "ads/ad_constants.h"
 #include "analytics/analytics_manager.h"
 #include "crosspromo/cache_file.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/net/web_request.h"
 #include "engine/platform/application.h"
@@ -194,4 +195,8 @@ QF_REGISTER_TYPE(UILoadTexture) {
   type.op("showCrossPromoStaticAd", &UILoadTexture::showCrossPromoStaticAd);
   type.op("openUrl", &UILoadTexture::openUrl);
   type.op("exitCrossPromotion", &UILoadTexture::exitCrossPromotion);
+  type.need("crossPromoTexture", qf::needs::Wired(&UILoadTexture::crossPromoTexture));
+  type.need("crossIconTexture", qf::needs::Wired(&UILoadTexture::crossIconTexture));
+  type.need("crossAdWidget", qf::needs::Wired(&UILoadTexture::crossAdWidget));
+  type.need("gameNameTitle", qf::needs::Wired(&UILoadTexture::gameNameTitle));
 }

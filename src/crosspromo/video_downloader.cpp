@@ -3,6 +3,7 @@
 #include "ads/ad_constants.h"
 #include "analytics/analytics_manager.h"
 #include "crosspromo/cache_file.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/net/web_request.h"
 #include "engine/platform/application.h"
@@ -127,4 +128,10 @@ QF_REGISTER_TYPE(VideoDownloader) {
   type.op("playVideo", &VideoDownloader::playVideo);
   type.op("downloadGame", &VideoDownloader::downloadGame);
   type.op("disableAd", &VideoDownloader::disableAd);
+  type.need("videoAdWidget", qf::needs::Wired(&VideoDownloader::videoAdWidget));
+  // The player is taken from this object when the widget starts.
+  type.need("VideoPlayerGO", [](const VideoDownloader& v) -> qf::Unmet {
+    if (!v.VideoPlayerGO) return "not wired";
+    return v.VideoPlayerGO->GetComponent<qf::VideoPlayer>() ? "" : "'" + v.VideoPlayerGO->Path() + "' has no VideoPlayer";
+  });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/platform/input.h"
 #include "engine/reflect/registry.h"
@@ -62,4 +63,6 @@ QF_REGISTER_TYPE(ControlsScreen) {
   type.field("idleHint", &ControlsScreen::idleHint);
   type.op("Rebind", &ControlsScreen::Rebind);
   type.op("ResetKeys", &ControlsScreen::ResetKeys);
+  type.need("keyLabels", qf::needs::Wired(&ControlsScreen::keyLabels));
+  type.need("hint", qf::needs::Wired(&ControlsScreen::hint));
 }

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "ads/ad_constants.h"
+#include "engine/core/needs.h"
+#include "engine/ui/textures.h"
 #include "engine/core/game_object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
@@ -106,4 +108,16 @@ QF_REGISTER_TYPE(LevelSelectionUIController) {
   type.op("OnLevelStart", &LevelSelectionUIController::OnLevelStart);
   type.op("WatchAdToUnlockNextLevel", &LevelSelectionUIController::WatchAdToUnlockNextLevel);
   type.op("Setting", &LevelSelectionUIController::Setting);
+  using L = LevelSelectionUIController;
+  type.need("levels", qf::needs::Wired(&L::levels));
+  // A level button's looks are found by their place among its children.
+  type.need("levels", [](const L& l) -> qf::Unmet {
+    for (size_t i = 0; i < l.levels.size(); ++i)
+      if (l.levels[i] && l.levels[i]->gameObject()->children().size() <= size_t(L::kStarRow))
+        return "position " + std::to_string(i) + ": the button has no star row (child " + std::to_string(L::kStarRow) + ")";
+    return {};
+  });
+  type.need("starSprite", qf::needs::Sprite(&L::starSprite));
+  type.need("totalCoins", qf::needs::Wired(&L::totalCoins));
+  type.need("unlockNextLevelButton", qf::needs::Wired(&L::unlockNextLevelButton));
 }

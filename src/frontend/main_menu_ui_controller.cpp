@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_manager.h"
 #include "ads/ad_constants.h"
+#include "engine/core/needs.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref_traits.h"
 #include "engine/platform/application.h"
@@ -107,4 +108,13 @@ QF_REGISTER_TYPE(MainMenuUIController) {
   type.op("RateUsNow", &MainMenuUIController::RateUsNow);
   type.op("RateUSNotNow", &MainMenuUIController::RateUSNotNow);
   type.op("ShowRewrdedVideo", &MainMenuUIController::ShowRewrdedVideo);
+  using M = MainMenuUIController;
+  using qf::needs::Wired;
+  type.need("MainMenuPanel", Wired(&M::MainMenuPanel));
+  type.need("unlockNextLevelPanel", Wired(&M::unlockNextLevelPanel));
+  type.need("congratsPopup", Wired(&M::congratsPopup));
+  type.need("LevelSelectionPanel", Wired(&M::LevelSelectionPanel));
+  type.need("totalCoins", Wired(&M::totalCoins));
+  type.need("playerName", Wired(&M::playerName));
+  type.need("mainInputField", Wired(&M::mainInputField));
 }

@@ -2,6 +2,7 @@
 
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
+#include "engine/core/needs.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref_traits.h"
 #include "engine/platform/application.h"
@@ -89,4 +90,12 @@ QF_REGISTER_TYPE(MenuManager) {
   type.op("ButtonSound", &MenuManager::ButtonSound);
   type.op("MoreGames", &MenuManager::MoreGames);
   type.op("RateUS", &MenuManager::RateUS);
+  using qf::needs::Wired;
+  type.need("MainMenuPanel", Wired(&MenuManager::MainMenuPanel));
+  type.need("LevelSelectionPanel", Wired(&MenuManager::LevelSelectionPanel));
+  type.need("VehicleSelectionPanel", Wired(&MenuManager::VehicleSelectionPanel));
+  type.need("loading", Wired(&MenuManager::loading));
+  type.need("camera3D", Wired(&MenuManager::camera3D));
+  type.need("camera2D", Wired(&MenuManager::camera2D));
+  type.need("rewardedVideoNotAvailablePanel", Wired(&MenuManager::rewardedVideoNotAvailablePanel));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
@@ -28,9 +29,15 @@ qf::Routine SceneLoader::LoadNewScene() {
   qf::Log::Info(ShortestDecimal(loadingBar ? loadingBar->value : 0.0f));
   operation_->allowSceneActivation = false;
   // A load that failed never switches; the screen stays on what it last showed.
+  bool readyShown = false;
   while (!operation_->isDone && !operation_->failed) {
     ShowProgress(operation_->progress);
-    if (operation_->progress >= kReadyProgress) operation_->allowSceneActivation = true;
+    // The scene switches at the end of the frame it is allowed in, before that frame is drawn:
+    // allowed one frame after 100 % is shown, a drawn frame shows it.
+    if (operation_->progress >= kReadyProgress) {
+      if (readyShown) operation_->allowSceneActivation = true;
+      readyShown = true;
+    }
     co_await qf::NextFrame{};
   }
 }
@@ -45,4 +52,11 @@ QF_REGISTER_TYPE(SceneLoader) {
   type.field("loadingBar", &SceneLoader::loadingBar);
   type.field("scene", &SceneLoader::scene);
   type.field("loadingText", &SceneLoader::loadingText);
+  type.need("loadingBar", qf::needs::Wired(&SceneLoader::loadingBar));
+  type.need("loadingText", qf::needs::Wired(&SceneLoader::loadingText));
+  type.need("scene", [](const SceneLoader& l) -> qf::Unmet {
+    auto names = qf::SceneManager::BuildScenes();
+    if (std::find(names.begin(), names.end(), l.scene) != names.end()) return {};
+    return "'" + l.scene + "' is not a scene of the build list";
+  });
 }

@@ -3,11 +3,12 @@
 #include <iterator>
 
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
+#include "engine/platform/notifications.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
 #include "frontend/menu_calls.h"
-#include "engine/platform/notifications.h"
 #include "game/player_settings.h"
 #include "game/pref_keys.h"
 
@@ -142,4 +143,7 @@ QF_REGISTER_TYPE(Setting) {
   type.op("NextWindowSize", &Setting::NextWindowSize);
   type.op("NetworkSwitch", &Setting::NetworkSwitch);
   type.op("ReminderSwitch", &Setting::ReminderSwitch);
+  type.need("soundButton", qf::needs::Positions(&Setting::soundButton, {"the button shown while on", "the button shown while off"}));
+  type.need("musicButton", qf::needs::Positions(&Setting::musicButton, {"the button shown while on", "the button shown while off"}));
+  type.need("sensitivitySlider", qf::needs::Wired(&Setting::sensitivitySlider));
 }

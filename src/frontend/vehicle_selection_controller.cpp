@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/needs.h"
 #include "engine/core/game_object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
@@ -164,4 +165,26 @@ QF_REGISTER_TYPE(VehicleSelectionController) {
   type.op("Disable", &V::Disable);
   type.op("Setting", &V::Setting);
   type.op("Play", &V::Play);
+  using qf::needs::Wired;
+  type.need("allVehicles", Wired(&V::allVehicles));
+  // Every list by fighter holds an entry for each fighter shown.
+  auto perFighter = [](auto member) {
+    return [member](const V& v) -> qf::Unmet {
+      const size_t held = (v.*member).size();
+      if (held >= v.allVehicles.size()) return {};
+      return "holds " + std::to_string(held) + " entries for " + std::to_string(v.allVehicles.size()) + " fighters";
+    };
+  };
+  type.need("priceOfVehicles", perFighter(&V::priceOfVehicles));
+  type.need("lockImage", perFighter(&V::lockImage));
+  type.need("greenImage", perFighter(&V::greenImage));
+  type.need("vehiclePriceImages", perFighter(&V::vehiclePriceImages));
+  type.need("speed", perFighter(&V::speed));
+  type.need("handling", perFighter(&V::handling));
+  type.need("vehicleSpecification", qf::needs::Positions(&V::vehicleSpecification, {"the speed bar", "the handling bar"}));
+  type.need("insufficientCoins", Wired(&V::insufficientCoins));
+  type.need("totalCoins", Wired(&V::totalCoins));
+  type.need("playerName", Wired(&V::playerName));
+  type.need("playButton", Wired(&V::playButton));
+  type.need("buyBtn", Wired(&V::buyBtn));
 }

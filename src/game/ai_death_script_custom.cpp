@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
@@ -27,6 +28,11 @@ void Disable(qf::GameObject& object) {
   if (auto* component = object.GetComponent<T>()) component->setEnabled(false);
 }
 
+// The body's own colliders, whatever their shape (the strike volumes on the limbs stay).
+void DisableColliders(qf::GameObject& object) {
+  for (auto* collider : object.GetComponents<qf::Collider>()) collider->setEnabled(false);
+}
+
 }  // namespace
 
 void AIDeathScriptCustom::AIDied() {
@@ -41,7 +47,7 @@ void AIDeathScriptCustom::AIDied() {
 
 void AIDeathScriptCustom::LayDown() {
   qf::GameObject& enemy = *gameObject();
-  Disable<qf::BoxCollider>(enemy);
+  DisableColliders(enemy);
   Disable<qf::NavMeshAgent>(enemy);
   Disable<EnemyAI>(enemy);
   Disable<StrikeEventRelay>(enemy);
@@ -68,7 +74,7 @@ void AIDeathScriptCustom::OpenExit() {
 }
 
 void AIDeathScriptCustom::WaitForAnimator() {
-  Disable<qf::BoxCollider>(*gameObject());
+  DisableColliders(*gameObject());
   Disable<qf::Animator>(*gameObject());
 }
 
@@ -91,4 +97,10 @@ QF_REGISTER_TYPE(AIDeathScriptCustom) {
   type.op("DestroyObject", &AIDeathScriptCustom::DestroyObject);
   type.op("PlayerDied", &AIDeathScriptCustom::PlayerDied);
   type.op("LevelFailed", &AIDeathScriptCustom::LevelFailed);
+  type.need("", qf::needs::Beside<qf::Collider>("the body collider a death disables"));
+  // On an enemy, a death lays the body down through its animator.
+  type.need("", [](const AIDeathScriptCustom& d) -> qf::Unmet {
+    if (!d.GetComponent<EnemyAI>()) return {};
+    return qf::needs::AnimatorLacks(d.GetComponent<qf::Animator>(), {}, {"Dead"});
+  });
 }

@@ -10,6 +10,8 @@ class ComboCoolDown : public qf::Component {
 
   void ComboClick();
   void DisbaleFillImage();
+  // True from the click until its cool-down ends: nothing else may make the button touchable.
+  bool coolingDown() const { return IsInvoking("DisbaleFillImage"); }
 
  private:
   void SetTouchable(bool touchable);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/registry.h"
@@ -71,4 +72,15 @@ QF_REGISTER_TYPE(GamePlayManager) {
   type.staticField("instance", &GamePlayManager::instance);
   type.op("SpawningPlayer", &GamePlayManager::SpawningPlayer);
   type.op("Wait", &GamePlayManager::Wait);
+  using M = GamePlayManager;
+  type.need("player", qf::needs::Wired(&M::player));
+  type.need("spawanPoints", qf::needs::Count(&M::spawanPoints, GamePlayUIController::kLevelCount, "start pose a level"));
+  type.need("spawanPoints", qf::needs::Wired(&M::spawanPoints));
+  type.need("pointingArrows", [](const M& m) -> qf::Unmet {
+    if (m.pointingArrows.size() < m.player.size()) return "fewer entries than fighters: one arrow a fighter";
+    return qf::needs::UnwiredPositions(m.pointingArrows);
+  });
+  type.need("cutSceneCamera", qf::needs::Wired(&M::cutSceneCamera));
+  type.need("mainCamera", qf::needs::Wired(&M::mainCamera));
+  type.need("cutSceneObjects", qf::needs::Positions(&M::cutSceneObjects, {"a level-start cut-scene", "a level-start cut-scene"}));
 }

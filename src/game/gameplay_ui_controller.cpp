@@ -6,12 +6,14 @@
 #include "analytics/analytics_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
+#include "game/combo_cool_down.h"
 #include "game/constants.h"
 #include "game/gameplay_manager.h"
 #include "game/pref_keys.h"
@@ -131,8 +133,8 @@ void GamePlayUIController::ImageRayCast() {
   GamePlayManager::TagFighter("Player");
   GamePlayManager::SetFighterKinematic(false);
   Invoke("AttackEnable", float(qf::Random::Range(2, 7)));
-  for (size_t i = 2; i < allButtons.size(); ++i)
-    if (int(i) != temp) SetButtonTouchable(i, true);
+  // The used combo's button stays locked by its own cool-down (see SetButtonTouchable).
+  for (size_t i = 2; i < allButtons.size(); ++i) SetButtonTouchable(i, true);
 }
 
 void GamePlayUIController::AttackEnable() { Constants::stopAttack = true; }
@@ -179,8 +181,13 @@ void GamePlayUIController::RequestPlacement(AdConstants::States placement) {
   dispatcher->ChangeState();
 }
 
+// A combo button in its cool-down stays untouchable, whichever lock-out ends meanwhile.
 void GamePlayUIController::SetButtonTouchable(size_t index, bool touchable) {
-  if (index < allButtons.size() && allButtons[index]) allButtons[index]->raycastTarget = touchable;
+  if (index >= allButtons.size() || !allButtons[index]) return;
+  qf::ui::Image& button = *allButtons[index];
+  const auto* coolDown = button.GetComponent<ComboCoolDown>();
+  if (touchable && coolDown && coolDown->coolingDown()) return;
+  button.raycastTarget = touchable;
 }
 
 void GamePlayUIController::PlayButtonSound() {
@@ -249,4 +256,34 @@ QF_REGISTER_TYPE(GamePlayUIController) {
   type.op("Tag", &GamePlayUIController::Tag);
   type.op("NotAvailableVideo", &GamePlayUIController::NotAvailableVideo);
   type.op("FreezeGame", &GamePlayUIController::FreezeGame);
+
+  using H = GamePlayUIController;
+  using qf::needs::Wired;
+  type.need("objectiveTexts", qf::needs::Count(&H::objectiveTexts, H::kLevelCount, "objective a level"));
+  type.need("objectiveText", Wired(&H::objectiveText));
+  type.need("targetEnemiesCount", Wired(&H::targetEnemiesCount));
+  type.need("userName", Wired(&H::userName));
+  type.need("skipButton", Wired(&H::skipButton));
+  type.need("mobileControlls", Wired(&H::mobileControlls));
+  type.need("hudControlls", Wired(&H::hudControlls));
+  type.need("objectivePanel", Wired(&H::objectivePanel));
+  type.need("joystickOuter", Wired(&H::joystickOuter));
+  type.need("joystickInner", Wired(&H::joystickInner));
+  // The moves lock and free the buttons by position.
+  type.need("allButtons", qf::needs::Positions(&H::allButtons, {
+      "a fighting button", "locked by the punch and the kick", "locked by the punch and by a combo",
+      "locked by a combo", "locked by a combo, freed when the cut-scene ends"}));
+  type.need("fillImageCombo1", Wired(&H::fillImageCombo1));
+  type.need("fillImageCombo2", Wired(&H::fillImageCombo2));
+  type.need("pickUpAnimationButton", Wired(&H::pickUpAnimationButton));
+  type.need("completedPanel", Wired(&H::completedPanel));
+  type.need("failedPanel", Wired(&H::failedPanel));
+  type.need("pausePanel", Wired(&H::pausePanel));
+  type.need("healthRefill", Wired(&H::healthRefill));
+  type.need("insufficientCoins", Wired(&H::insufficientCoins));
+  type.need("rewardedVideoNotAvailablePanel", Wired(&H::rewardedVideoNotAvailablePanel));
+  type.need("loading", Wired(&H::loading));
+  type.need("rewardedCoins", qf::needs::Count(&H::rewardedCoins, 4, "reward: first completion by high, middle, low health, then any other"));
+  type.need("rewardedCoinsText", Wired(&H::rewardedCoinsText));
+  type.need("stars", qf::needs::Positions(&H::stars, {"the three-star display", "the two-star display", "the one-star display"}));
 }

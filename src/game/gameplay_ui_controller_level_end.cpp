@@ -87,8 +87,11 @@ void GamePlayUIController::Ad() {
   RequestPlacement(States::OnPause);
 }
 
+// A resume within the 0.3 s before the freeze drops the pending freeze, so the game does not
+// freeze after its pause panel has closed.
 void GamePlayUIController::ResumeButtonPressed() {
   PlayButtonSound();
+  CancelInvoke("Ad");
   qf::Time::setTimeScale(1);
 }
 

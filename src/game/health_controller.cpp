@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/camera.h"
@@ -32,4 +33,7 @@ CharacterHealth* HealthController::Character() const {
   return nullptr;
 }
 
-QF_REGISTER_TYPE(HealthController) { type.field("healthSlider", &HealthController::healthSlider); }
+QF_REGISTER_TYPE(HealthController) {
+  type.field("healthSlider", &HealthController::healthSlider);
+  type.need("healthSlider", qf::needs::Wired(&HealthController::healthSlider));
+}

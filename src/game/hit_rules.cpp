@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
@@ -61,8 +62,15 @@ void HitRules::OnEnemyStruck(qf::GameObject& enemy, const std::string& damageTyp
   FighterLooksAt(enemy);
 }
 
+// The enemy turns to the fighter and falls back in its "Thrown" reaction, whose root motion
+// carries it away from the fighter.
 void HitRules::Throw(qf::GameObject& enemy) {
   thrownEnemy = &enemy;
+  if (qf::GameObject* fighter = GamePlayManager::Fighter()) {
+    const qf::Vec3 from = fighter->transform.position();
+    enemy.transform.LookAt({from.x, enemy.transform.position().y, from.z});
+  }
+  if (auto* animator = enemy.GetComponent<qf::Animator>()) animator->Play(kThrownState);
   if (Sounds()) {
     Sounds()->PlayerRoundKickSound();
     Sounds()->EnemyImpactKickSound();
@@ -92,5 +100,6 @@ QF_REGISTER_TYPE(HitRules) {
   type.field("thrownEnemy", &HitRules::thrownEnemy);
   type.field("throwing", &HitRules::throwing);
   type.op("ReleaseFighter", &HitRules::ReleaseFighter);
+  type.need("", qf::needs::Beside<StrikeVolume>("the strikes it judges"));
   type.op("EndThrow", &HitRules::EndThrow);
 }

@@ -7,9 +7,9 @@
 // The fighter's tag is its immunity switch: a strike on an "Untagged" (blocking or busy) fighter
 // sounds as a block. Enemies are tagged "Respawn" while alive.
 //
-// A round kick remembers the enemy it threw and sets the throw flag; while the flag is set the
-// enemy's animator applies root motion at every physics step, so the reaction animation carries
-// it away, until the throw ends 2.5 s later.
+// A round kick remembers the enemy it threw, turns it to the fighter, plays its "Thrown" reaction
+// and sets the throw flag; while the flag is set the enemy's animator applies root motion at
+// every physics step, so the reaction carries it away, until the throw ends 2.5 s later.
 #include <string>
 
 #include "engine/core/component.h"
@@ -18,6 +18,7 @@
 class HitRules : public qf::Component {
  public:
   static constexpr float kPunchHold = 1.0f, kKickHold = 2.0f, kThrowSeconds = 2.5f;
+  static constexpr const char* kThrownState = "Thrown";  // the thrown enemy's reaction
 
   qf::Ref<qf::GameObject> thrownEnemy;
   bool throwing = false;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/registry.h"
@@ -77,4 +78,8 @@ GameFollowCamera* LevelCompleteTrigger::MainFollowCamera() {
 QF_REGISTER_TYPE(LevelCompleteTrigger) {
   type.op("Wait", &LevelCompleteTrigger::Wait);
   type.op("Wait1", &LevelCompleteTrigger::Wait1);
+  type.need("", qf::needs::Beside<qf::Rigidbody>("the fence kick holds the fighter still"));
+  type.need("", [](const LevelCompleteTrigger& t) {
+    return qf::needs::AnimatorLacks(t.GetComponent<qf::Animator>(), {"Kick1", "Victory"});
+  });
 }

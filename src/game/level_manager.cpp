@@ -1,6 +1,7 @@
 #include "game/level_manager.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/reflect/registry.h"
 #include "game/constants.h"
@@ -16,7 +17,10 @@ void Level::Start() {
   instance = this;
 }
 
-QF_REGISTER_TYPE(LevelManager) { type.field("levels", &LevelManager::levels); }
+QF_REGISTER_TYPE(LevelManager) {
+  type.field("levels", &LevelManager::levels);
+  type.need("levels", qf::needs::Wired(&LevelManager::levels));
+}
 
 QF_REGISTER_TYPE(Level) {
   type.field("totalEnemies", &Level::totalEnemies);
@@ -24,4 +28,7 @@ QF_REGISTER_TYPE(Level) {
   type.field("fenceCollider", &Level::fenceCollider);
   type.field("civilians", &Level::civilians);
   type.staticField("instance", &Level::instance);
+  type.need("fence", qf::needs::Wired(&Level::fence));
+  type.need("fenceCollider", qf::needs::Wired(&Level::fenceCollider));
+  type.need("civilians", qf::needs::Wired(&Level::civilians));
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
@@ -63,9 +64,13 @@ void PickUpManager::ShowHeld(Weapon weapon, bool shown) {
   if (weapon < int(pickUp.size()) && pickUp[weapon]) pickUp[weapon]->SetActive(shown);
 }
 
-QF_REGISTER_TYPE(PickUpGenerator) { type.field("allPickUps", &PickUpGenerator::allPickUps); }
+QF_REGISTER_TYPE(PickUpGenerator) {
+  type.field("allPickUps", &PickUpGenerator::allPickUps);
+  type.need("allPickUps", qf::needs::Wired(&PickUpGenerator::allPickUps));
+}
 
 QF_REGISTER_TYPE(PickUpManager) {
   type.field("pickUp", &PickUpManager::pickUp);
+  type.need("pickUp", qf::needs::Positions(&PickUpManager::pickUp, {"the held bat", "the held guitar", "the held hammer"}));
   type.op("DisablePickUp", &PickUpManager::DisablePickUp);
 }

@@ -1,6 +1,7 @@
 #include "game/sound_manager.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/core/ref_traits.h"
@@ -115,4 +116,6 @@ QF_REGISTER_TYPE(SoundManager) {
   type.op("PlayBaseBallSound", &SoundManager::PlayBaseBallSound);
   type.op("AllEventsSound", &SoundManager::AllEventsSound);
   type.op("EnemyAllSound", &SoundManager::EnemyAllSoundNamed);
+  type.need("", qf::needs::Beside<qf::AudioSource>("every effect plays through it"));
+  type.need("bgMusic", qf::needs::Wired(&SoundManager::bgMusic));
 }

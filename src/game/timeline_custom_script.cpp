@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/reflect/registry.h"
 #include "game/gameplay_ui_controller.h"
@@ -41,6 +42,18 @@ QF_REGISTER_TYPE(TimeLineCustomScript) {
   type.field("enemies", &TimeLineCustomScript::enemies);
   type.field("ene", &TimeLineCustomScript::ene);
   type.field("cutScene1", &TimeLineCustomScript::cutScene1);
+  // A cut-scene of the first kind ends by sending its enemies to "Idle" and hiding `ene`.
+  type.need("enemies", [](const TimeLineCustomScript& t) -> qf::Unmet {
+    if (!t.cutScene1) return {};
+    for (size_t i = 0; i < t.enemies.size(); ++i) {
+      if (!t.enemies[i]) return "position " + std::to_string(i) + " not wired";
+      auto* animator = t.enemies[i]->GetComponentInChildren<qf::Animator>(true);
+      if (auto lacks = qf::needs::AnimatorLacks(animator, {"Idle"}); !lacks.empty())
+        return "position " + std::to_string(i) + " ('" + t.enemies[i]->Path() + "'): " + lacks;
+    }
+    return {};
+  });
+  type.need("ene", [](const TimeLineCustomScript& t) -> qf::Unmet { return t.cutScene1 && !t.ene ? "not wired" : ""; });
   type.op("CutSceneCompleted", &TimeLineCustomScript::CutSceneCompleted);
   type.op("Wait", &TimeLineCustomScript::Wait);
   type.op("CutSceneCompletedBySkip", &TimeLineCustomScript::CutSceneCompletedBySkip);

@@ -15,6 +15,7 @@
 #include "engine/platform/log.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "frontend/menu_scene_session.h"
 #include "support/asset_folder.h"
 
 namespace {
@@ -112,9 +113,11 @@ TEST_F(SceneLoaderTest, ShowsEachStageAndLetsTheSceneTakeOverOnlyAtTheEnd) {
   RunLoad();
   EXPECT_EQ(world.scenes.activeSceneName(), "Next");
   EXPECT_NE(qf::GameObject::Find("Arena"), nullptr);
-  // The screen waits one frame, then shows each stage of the load; 100 is the last thing shown.
+  // The screen waits one frame, then shows each stage of the load; 100 stays a whole frame before
+  // the scene takes over, so that frame is drawn.
   EXPECT_EQ(shown, (std::vector<std::string>{"", "Loading Progress: 0%", "Loading Progress: 33%",
-                                             "Loading Progress: 66%", "Loading Progress: 100%"}));
+                                             "Loading Progress: 66%", "Loading Progress: 100%",
+                                             "Loading Progress: 100%"}));
   std::vector<std::string> lines;
   for (const qf::LogLine& line : qf::Log::Lines()) lines.push_back(line.text);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "0"), 1) << "the bar's first value is logged once";
@@ -140,6 +143,29 @@ TEST_F(SceneLoaderTest, ALoadThatCannotFinishLeavesTheScreenWhereItIs) {
     EXPECT_EQ(world.routines.running(), 0u) << c.why << ": the screen stops following the load";
     EXPECT_TRUE(screen->activeSelf()) << c.why;
   }
+}
+
+}  // namespace
+
+// ---- The loading screen as the menu scene builds and wires it -----------------------------------
+
+namespace {
+
+class LoadingScreenSceneTest : public qf::test::MenuSceneSession {};
+
+TEST_F(LoadingScreenSceneTest, APlayerSeesOneHundredPercentBeforeTheLevelTakesOver) {
+  Run("call Canvas/LevelSelectionPanel SetActive true");
+  Run("frames 1");
+  Run("click Canvas/LevelSelectionPanel/Levels/Level1");
+  // What each drawn frame shows: the frame is drawn after the scene switch at its end.
+  std::vector<std::string> drawn;
+  for (int frame = 0; frame < 600 && Run("scene") == "MainMenu"; ++frame) {
+    if (Active("Canvas/Loading")) drawn.push_back(Run("get Canvas/Loading/LoadingText Text.text"));
+    Run("frames 1");
+  }
+  EXPECT_EQ(Run("scene"), "Gameplay");
+  ASSERT_FALSE(drawn.empty()) << "the loading screen was never shown";
+  EXPECT_EQ(drawn.back(), "Loading Progress: 100%");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The fighting controls: each move's lock-out (immunity, stillness, the enemies' attack gate
-// and the buttons it blocks), overlapping moves, the combo's long hold, blocking and the combo
-// buttons' cool-down.
+// and the buttons it blocks), overlapping moves and the combo's long hold. Blocking against the
+// shipped level's enemies and the combo buttons' cool-down are tested on the shipped scene
+// (shipped_level_test.cpp, shipped_gameplay_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <set>
 #include <vector>
 
-#include "game/combo_cool_down.h"
 #include "gameplay_fixture.h"
 
 namespace gameplay_test {
@@ -134,45 +134,6 @@ TEST_F(CombatControlsTest, AfterAComboTheEnemiesHoldForAWholeNumberOfSecondsFrom
     holds.insert(whole);
   }
   EXPECT_EQ(holds, (std::set<long>{2, 3, 4, 5, 6}));
-}
-
-TEST_F(CombatControlsTest, BlockingHoldsTheFighterInItsGuardButLeavesTheEnemiesAttacking) {
-  Constants::stopAttack = true;
-  auto* animator = Fighter()->GetComponent<qf::Animator>();
-  auto* mover = Fighter()->GetComponent<ThirdPersonController>();
-  hud->BlockingDown();
-  EXPECT_TRUE(animator->GetBool("Defend"));
-  EXPECT_TRUE(Body()->isKinematic);
-  EXPECT_FALSE(mover->enabled());
-  EXPECT_EQ(Fighter()->tag, "Untagged");
-  EXPECT_TRUE(Constants::stopAttack);
-  Advance(2);
-  EXPECT_EQ(Fighter()->tag, "Untagged");
-
-  hud->BlockingUp();
-  EXPECT_FALSE(animator->GetBool("Defend"));
-  EXPECT_FALSE(Body()->isKinematic);
-  EXPECT_TRUE(mover->enabled());
-  EXPECT_EQ(Fighter()->tag, "Player");
-  EXPECT_TRUE(Constants::stopAttack);
-}
-
-TEST_F(CombatControlsTest, AComboButtonStaysUntouchableForTwentySecondsThenHidesItsFill) {
-  GameObject* button = Make("Combo1Button");
-  auto* image = button->AddComponent<qf::ui::Image>();
-  auto* coolDown = button->AddComponent<ComboCoolDown>();
-  GameObject* fill = Make("Fill", button);
-  GameObject* label = Make("Label", button);
-
-  coolDown->ComboClick();
-  EXPECT_FALSE(image->raycastTarget);
-  Advance(20 - 2 * kFrame);
-  EXPECT_FALSE(image->raycastTarget);
-  EXPECT_TRUE(fill->activeSelf());
-  Advance(3 * kFrame);
-  EXPECT_TRUE(image->raycastTarget);
-  EXPECT_FALSE(fill->activeSelf());
-  EXPECT_TRUE(label->activeSelf());
 }
 
 }  // namespace

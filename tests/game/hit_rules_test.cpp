@@ -1,5 +1,6 @@
 // The hit rules: what each damage type does on the fighter, the immune fighter and an enemy,
-// only while the strike is active; the round kick's throw.
+// only while the strike is active. The round kick's throw, on the shipped level's enemies, is in
+// shipped_level_test.cpp.
 #include "game/hit_rules.h"
 
 #include <gtest/gtest.h>
@@ -100,26 +101,6 @@ TEST_F(HitRulesTest, OnlyAnActiveStrikeLands) {
     rules->OnTriggerEnter(*enemyCollider);
     EXPECT_EQ(Played(), active ? Names{"player_punch"} : Names{});
   }
-}
-
-TEST_F(HitRulesTest, ARoundKickCarriesTheEnemyOnRootMotionFor2_5s) {
-  volume->damageType = "RoundKick";
-  rules->OnTriggerEnter(*enemyCollider);
-  EXPECT_TRUE(rules->throwing);
-  EXPECT_EQ(rules->thrownEnemy.get(), enemy);
-  auto* animator = enemy->GetComponent<qf::Animator>();
-  Wait(1);
-  EXPECT_TRUE(animator->applyRootMotion);
-  animator->applyRootMotion = false;  // every physics step turns it on again
-  world.Advance(0.02, 0.02);
-  EXPECT_TRUE(animator->applyRootMotion);
-  enemy->transform.localPosition = {0, 0, 8};  // carried away; the fighter looks where it landed
-  Wait(1.6);
-  EXPECT_FALSE(rules->throwing);
-  EXPECT_FALSE(animator->applyRootMotion);
-  EXPECT_TRUE(FighterFacesEnemy());
-  Wait(0.5);
-  EXPECT_FALSE(animator->applyRootMotion);
 }
 
 }  // namespace

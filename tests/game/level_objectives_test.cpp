@@ -45,7 +45,7 @@ class LevelObjectivesTest : public qf::test::LevelFixture {
     GameObject* enemy = world.CreateObject("Enemy");
     enemy->tag = "Respawn";
     enemy->transform.localPosition = at;
-    enemy->AddComponent<qf::BoxCollider>();
+    enemy->AddComponent<qf::CapsuleCollider>();  // the body, as the shipped enemies have it
     enemy->AddComponent<qf::Animator>()->controller = Controller("enemy", {"Idle"});
     enemy->AddComponent<CharacterHealth>();
     auto* ai = enemy->AddComponent<EnemyAI>();
@@ -88,7 +88,7 @@ TEST_F(LevelObjectivesTest, TheTargetsLastKillOpensTheExitAndLaterKillsCountBelo
 TEST_F(LevelObjectivesTest, ADeadEnemyIsLaidDownCriesAndGoesAway5_5sLater) {
   GameObject* enemy = Enemy();
   Kill(*enemy);
-  EXPECT_FALSE(enemy->GetComponent<qf::BoxCollider>()->enabled());
+  EXPECT_FALSE(enemy->GetComponent<qf::CapsuleCollider>()->enabled());
   EXPECT_FALSE(enemy->GetComponent<EnemyAI>()->enabled());
   auto* animator = enemy->GetComponent<qf::Animator>();
   EXPECT_TRUE(animator->applyRootMotion);

@@ -17,6 +17,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/time/random.h"
 #include "game/pref_keys.h"
+#include "game/shipped_level.h"
 
 namespace {
 
@@ -81,6 +82,12 @@ Names Played() {
   return names;
 }
 
+void Call(SoundManager& manager, const char* op, const json& arg = nullptr) {
+  const qf::OpInfo* info = qf::Registry::Get().Of<SoundManager>()->Op(op);
+  ASSERT_NE(info, nullptr) << op;
+  info->call(manager, {arg});
+}
+
 class SoundManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,26 +117,30 @@ class SoundManagerTest : public ::testing::Test {
     world.Frame(1.0 / 60);
     return managerObject->GetComponent<SoundManager>();
   }
-  static void Call(SoundManager& manager, const char* op, const json& arg = nullptr) {
-    const qf::OpInfo* info = qf::Registry::Get().Of<SoundManager>()->Op(op);
-    ASSERT_NE(info, nullptr) << op;
-    info->call(manager, {arg});
-  }
 
   qf::World world;
   qf::GameObject* managerObject = nullptr;
 };
 
-TEST_F(SoundManagerTest, EachEffectPlaysItsClipWhileEffectsAreOnAndAllOverlap) {
-  Prefs::SetString(PrefKeys::SoundManager, "false");
-  SoundManager* manager = Scene();
-  Played();
+// The shipped scenes' own managers, their sources and clips: the menu's click, then every effect
+// of the gameplay scene, all in one frame.
+class ShippedSoundManagerTest : public qf::test::ShippedLevel {};
+
+TEST_F(ShippedSoundManagerTest, EachEffectPlaysItsClipWhileEffectsAreOnAndAllOverlap) {
+  Run("prefs set SoundManager \"false\"");
+  Sounds();
+  Run("call @SoundManager PlayButtonSound");
+  EXPECT_EQ(Sounds(), Names{"button"});
+  LoadLevel();
+  Run("frames 1");
+  Sounds();
+  ASSERT_NE(SoundManager::instance.get(), nullptr);
   Names want;
   for (const auto& effect : kEffects) {
-    Call(*manager, effect.op, effect.arg);
+    Call(*SoundManager::instance, effect.op, effect.arg);
     want.push_back(effect.clip);
   }
-  EXPECT_EQ(Played(), want);
+  EXPECT_EQ(Sounds(), want);
 }
 
 TEST_F(SoundManagerTest, NothingPlaysAndNoCryIsDrawnUnlessTheSwitchIsExactlyFalse) {

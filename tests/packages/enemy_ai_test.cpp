@@ -94,12 +94,16 @@ TEST_F(EnemyAITest, IdlesUntilTheTargetIsNearThenChasesAttacksAndChasesAgain) {
   EXPECT_EQ(animator->GetFloat("Speed"), 0);
   Vec3 toPlayer = glm::normalize(Vec3(6, 0, 0) - enemy->transform.position());
   EXPECT_GT(glm::dot(enemy->transform.forward(), toPlayer), 0.99f);
-  // Out of reach, however far: the chase resumes; with no target left it idles.
+  // Out of reach, however far: the chase resumes. A retagged target is still the target; with
+  // no target left it idles.
   PlacePlayer({-10, 0, 0});
   world.Frame(1.0 / 60);
   EXPECT_EQ(ai->state, State::Chase);
   EXPECT_FALSE(agent->isStopped);
   player->tag = "Untagged";
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(ai->state, State::Chase);
+  player->SetActive(false);
   world.Frame(1.0 / 60);
   EXPECT_EQ(ai->state, State::Idle);
 }

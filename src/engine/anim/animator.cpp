@@ -305,6 +305,23 @@ void Animator::CallEvent(const AnimationEvent& e) {
   Log::Error(Who() + ": event '" + e.op + "' has no receiver");
 }
 
+namespace needs {
+
+std::string AnimatorLacks(const Animator* animator, const std::vector<std::string>& states,
+                          const std::vector<std::string>& parameters) {
+  if (!animator) return "no animator";
+  if (!animator->controller) return "no controller on the animator";
+  std::string lacks;
+  auto add = [&](const std::string& what) { lacks += (lacks.empty() ? "" : ", ") + what; };
+  for (auto& state : states)
+    if (animator->controller->FindState(state) < 0) add("no state '" + state + "'");
+  for (auto& parameter : parameters)
+    if (animator->controller->FindParameter(parameter) < 0) add("no parameter '" + parameter + "'");
+  return lacks.empty() ? lacks : "controller '" + animator->controller->name + "' has " + lacks;
+}
+
+}  // namespace needs
+
 QF_REGISTER_TYPE(Animator) {
   type.field("controller", &Animator::controller);
   type.field("speed", &Animator::speed);
@@ -312,6 +329,18 @@ QF_REGISTER_TYPE(Animator) {
   type.op("Play", &Animator::Play);
   type.op("SetTrigger", &Animator::SetTrigger);
   type.op("ResetTrigger", &Animator::ResetTrigger);
+  type.need("controller", [](const Animator& a) { return a.controller ? "" : "no controller: the animator plays nothing"; });
+  // A wired call names a state or a trigger of the controller it calls.
+  auto wiredName = [](bool state) {
+    return [state](const Animator& a, const OpArg& arg) -> std::string {
+      if (!arg.value.is_string()) return {};  // takes the event's value
+      const std::string name = arg.value.get<std::string>();
+      return state ? needs::AnimatorLacks(&a, {name}) : needs::AnimatorLacks(&a, {}, {name});
+    };
+  };
+  type.argNeed("Play", wiredName(true));
+  type.argNeed("SetTrigger", wiredName(false));
+  type.argNeed("ResetTrigger", wiredName(false));
 }
 
 }  // namespace qf

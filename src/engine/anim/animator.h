@@ -100,4 +100,11 @@ class Animator : public Component {
   std::vector<std::string> unanswered_;  // events already reported as having no receiver
 };
 
+namespace needs {
+// What an animator lacks of these states and parameters, for a component's needs: "no
+// animator", "no controller", "no state 'Victory'"; empty when it has them all.
+std::string AnimatorLacks(const Animator* animator, const std::vector<std::string>& states,
+                          const std::vector<std::string>& parameters = {});
+}  // namespace needs
+
 }  // namespace qf

@@ -129,6 +129,21 @@ QF_REGISTER_TYPE(PlayableDirector) {
   type.field("time", &PlayableDirector::time);
   type.op("Play", &PlayableDirector::Play);
   type.op("Stop", &PlayableDirector::Stop);
+  type.need("timeline", [](const PlayableDirector& d) -> Unmet { return d.timeline ? "" : "no timeline: it plays nothing"; });
+  // Every track drives a bound object; an animation track, that object's animator states.
+  type.need("bindings", [](const PlayableDirector& d) -> Unmet {
+    if (!d.timeline) return {};
+    for (auto& track : d.timeline->tracks) {
+      GameObject* target = d.bindings.Find(track.name);
+      if (!target) return "track '" + track.name + "' is bound to nothing";
+      if (track.kind != TimelineTrack::Kind::Animation) continue;
+      std::vector<std::string> states;
+      for (auto& play : track.plays) states.push_back(play.state);
+      if (auto lacks = needs::AnimatorLacks(target->GetComponent<Animator>(), states); !lacks.empty())
+        return "track '" + track.name + "' on '" + target->Path() + "': " + lacks;
+    }
+    return {};
+  });
 }
 
 }  // namespace qf

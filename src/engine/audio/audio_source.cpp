@@ -36,6 +36,9 @@ QF_REGISTER_TYPE(AudioSource) {
   type.field("playOnAwake", &AudioSource::playOnAwake);
   type.op("Play", &AudioSource::Play);
   type.op("Stop", &AudioSource::Stop);
+  type.need("clip", [](const AudioSource& s) -> Unmet {
+    return s.clip.empty() && (s.loop || s.playOnAwake) ? "empty: the source plays nothing by itself" : "";
+  });
 }
 
 }  // namespace qf

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/ref_traits.h"
+#include "engine/core/scene_check.h"
 #include "engine/core/world.h"
 #include "engine/platform/assets.h"
 #include "engine/platform/log.h"
@@ -166,16 +167,29 @@ namespace {
 std::string ScenePath(std::string_view name) { return Assets::Path("scenes/" + std::string(name) + ".json"); }
 std::string ResourcePath(std::string_view name) { return Assets::Path("resources/" + std::string(name) + ".json"); }
 
-BuiltObjects BuildFromFile(const std::string& path) {
-  std::string error;
-  auto document = Assets::ReadJson(path, &error);
-  if (!document) return BuiltObjects{{}, {}, error};
-  return BuildObjects(*document, path);
+// A scene file built for loading: refused files logged by the caller, unmet needs warned here.
+BuiltObjects BuildScene(const std::string& path) {
+  BuiltObjects built = BuildFile(path);
+  if (built.ok()) WarnUnmetNeeds(built, path);
+  return built;
 }
 
 }  // namespace
 
 BuiltObjects BuildObjects(const json& document, const std::string& label) { return SceneBuilder(label).Build(document); }
+
+BuiltObjects BuildResourceObjects(const json& document, const std::string& label) {
+  BuiltObjects built = BuildObjects(document, label);
+  if (built.ok() && built.roots.size() != 1) return BuiltObjects{{}, {}, label + ": a resource has exactly one root object"};
+  return built;
+}
+
+BuiltObjects BuildFile(const std::string& path, bool resource) {
+  std::string error;
+  auto document = Assets::ReadJson(path, &error);
+  if (!document) return BuiltObjects{{}, {}, error};
+  return resource ? BuildResourceObjects(*document, path) : BuildObjects(*document, path);
+}
 
 // A load in progress. Background loads advance one stage a frame so the game keeps running
 // and the loading screen sees progress; an immediate load does every stage at once.
@@ -266,7 +280,7 @@ bool SceneManager::LoadNow(std::string_view name, std::string* error) {
     if (error) *error = "unknown scene '" + std::string(name) + "'";
     return false;
   }
-  BuiltObjects built = BuildFromFile(ScenePath(name));
+  BuiltObjects built = BuildScene(ScenePath(name));
   if (!built.ok()) {
     Log::Error(built.error);
     if (error) *error = built.error;
@@ -294,7 +308,7 @@ void SceneManager::EndOfFrame() {
   auto& op = pending->op;
   std::string error;
   if (!op) {
-    BuiltObjects built = BuildFromFile(ScenePath(pending->name));
+    BuiltObjects built = BuildScene(ScenePath(pending->name));
     if (!built.ok()) return fail(built.error);
     pending_.reset();
     Switch(std::move(built), pending->name);
@@ -318,6 +332,7 @@ void SceneManager::EndOfFrame() {
     case 2:
       pending->built = BuildObjects(*pending->document, ScenePath(pending->name));
       if (!pending->built.ok()) return fail(pending->built.error);
+      WarnUnmetNeeds(pending->built, ScenePath(pending->name));
       pending->document.reset();
       op->progress = 0.9f;
       break;
@@ -359,6 +374,7 @@ GameObject* Instantiate(std::string_view name) {
   }
   auto& cache = Cache();
   auto it = cache.find(std::string(name));
+  bool firstRead = false;
   if (it == cache.end()) {
     std::string error;
     auto document = Assets::ReadJson(ResourcePath(name), &error);
@@ -367,13 +383,14 @@ GameObject* Instantiate(std::string_view name) {
       return nullptr;
     }
     it = cache.emplace(std::string(name), std::move(*document)).first;
+    firstRead = true;
   }
-  BuiltObjects built = BuildObjects(it->second, ResourcePath(name));
-  if (built.ok() && built.roots.size() != 1) built.error = ResourcePath(name) + ": a resource has exactly one root object";
+  BuiltObjects built = BuildResourceObjects(it->second, ResourcePath(name));
   if (!built.ok()) {
     Log::Error(built.error);
     return nullptr;
   }
+  if (firstRead) WarnUnmetNeeds(built, ResourcePath(name));  // once a run, like the read
   GameObject* root = built.roots.front();
   World::Current().Adopt(std::move(built.objects));
   return root;

@@ -34,6 +34,10 @@ struct BuiltObjects {
 // Builds the objects of a scene or prefab document, all or nothing. `label` names the file in
 // errors.
 BuiltObjects BuildObjects(const nlohmann::json& document, const std::string& label);
+// The same for a resource, which has exactly one root object.
+BuiltObjects BuildResourceObjects(const nlohmann::json& document, const std::string& label);
+// Reads and builds a scene or resource file (`resource` asks for the one root).
+BuiltObjects BuildFile(const std::string& path, bool resource = false);
 
 class SceneManager {
  public:

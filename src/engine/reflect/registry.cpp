@@ -20,6 +20,15 @@ const OpInfo* TypeInfo::Op(std::string_view op) const {
   return nullptr;
 }
 
+std::vector<const Need*> TypeInfo::AllNeeds() const {
+  std::vector<const Need*> all;
+  for (auto& n : needs) all.push_back(&n);
+  for (auto& baseName : bases)
+    if (auto* base = Registry::Get().Find(baseName))
+      for (auto* n : base->AllNeeds()) all.push_back(n);
+  return all;
+}
+
 Registry& Registry::Get() {
   static Registry registry;
   return registry;

@@ -1,12 +1,14 @@
 #pragma once
 // The type registry: every component type registers its name, a factory, its fields and its
 // operations once, beside the class. The scene loader, delayed calls by name, button wiring and
-// the driver all look names up here and nowhere else.
+// the driver all look names up here and nowhere else. Beside them a type declares what it needs
+// from the scene it is in (see engine/core/needs.h); loading a scene checks every need.
 //
 //   QF_REGISTER_TYPE(Constants) {
 //     type.field("someField", &Constants::someField);
 //     type.op("SetPrefs", &Constants::SetPrefs);
 //     type.staticField("counter", &Constants::counter);
+//     type.need("someRef", qf::needs::Wired(&Constants::someRef));
 //   }
 #include <functional>
 #include <memory>
@@ -34,10 +36,23 @@ struct OpArg {
   GameObject* object = nullptr; // for operations taking an object
 };
 
+// What a need found missing, in a few words ("not wired"); empty when the need is met.
+using Unmet = std::string;
+
 struct OpInfo {
   std::string name;
   std::string argKind;  // "none", "bool", "int", "float", "string" or "object"
   std::function<void(Component&, const OpArg&)> call;
+  // What a wired call's argument needs from the component it calls (a state the animator has);
+  // null when any argument of the kind will do.
+  std::function<Unmet(const Component& target, const OpArg&)> argNeed;
+};
+
+// Something a component relies on that a scene may fail to give it: a component beside it, a
+// wired reference, a list whose positions mean something, a state of its animator.
+struct Need {
+  std::string field;  // the field the need is about; empty when it is about the object
+  std::function<Unmet(const Component&)> check;
 };
 
 // Which per-frame calls a type overrides, so the frame loop only visits those that need it.
@@ -51,11 +66,14 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  std::vector<Need> needs;
   FrameHooks hooks;
   std::vector<std::string> bases;  // registered base types whose fields and ops are inherited
 
   const FieldInfo* Field(std::string_view field) const;
   const OpInfo* Op(std::string_view op) const;
+  // Its own needs and those of its registered bases.
+  std::vector<const Need*> AllNeeds() const;
 };
 
 class Registry {
@@ -129,7 +147,7 @@ class TypeBuilder {
   }
 
   TypeBuilder& op(std::string name, void (T::*method)()) {
-    info_.ops.push_back({std::move(name), "none", [method](Component& c, const OpArg&) { (static_cast<T&>(c).*method)(); }});
+    info_.ops.push_back({std::move(name), "none", [method](Component& c, const OpArg&) { (static_cast<T&>(c).*method)(); }, {}});
     return *this;
   }
 
@@ -138,7 +156,26 @@ class TypeBuilder {
     using Plain = std::remove_cvref_t<A>;
     info_.ops.push_back({std::move(name), detail::ArgKindOf<Plain>::kind, [method](Component& c, const OpArg& arg) {
                            (static_cast<T&>(c).*method)(detail::ConvertArg<Plain>(arg));
-                         }});
+                         }, {}});
+    return *this;
+  }
+
+  // A need of the component (see engine/core/needs.h for the usual ones); `check` takes the
+  // component as a `const T&` and answers what is missing.
+  template <class Check>
+  TypeBuilder& need(std::string field, Check check) {
+    info_.needs.push_back({std::move(field), [check](const Component& c) -> Unmet {
+                             return check(static_cast<const T&>(c));
+                           }});
+    return *this;
+  }
+
+  // What the argument of a wired call to operation `name` needs; `check(const T&, const OpArg&)`.
+  template <class Check>
+  TypeBuilder& argNeed(const std::string& name, Check check) {
+    for (auto& o : info_.ops)
+      if (o.name == name)
+        o.argNeed = [check](const Component& c, const OpArg& arg) -> Unmet { return check(static_cast<const T&>(c), arg); };
     return *this;
   }
 

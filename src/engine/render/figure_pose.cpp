@@ -52,10 +52,12 @@ void Kick(FigurePose& p, int side, float reach) {
   p.lean -= 15 * reach;
 }
 
+// The right leg swings out to the side and the body turns to the left with it, so the foot
+// comes round to the front a third of the way through the strike's window.
 void RoundKick(FigurePose& p, float phase, float reach) {
   p.hipOut[kRight] = 80 * reach;
   p.hipPitch[kRight] = 40 * reach;
-  p.spin = 360 * std::clamp(phase * 1.4f - 0.2f, 0.0f, 1.0f);
+  p.spin = -360 * std::clamp(phase * 1.4f - 0.2f, 0.0f, 1.0f);
 }
 
 }  // namespace

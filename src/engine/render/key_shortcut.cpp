@@ -1,6 +1,7 @@
 #include "engine/render/key_shortcut.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/platform/input.h"
 #include "engine/reflect/registry.h"
 #include "engine/ui/layout.h"
@@ -46,6 +47,7 @@ void KeyShortcut::Release() {
 QF_REGISTER_TYPE(KeyShortcut) {
   type.field("key", &KeyShortcut::key);
   type.field("alternateKey", &KeyShortcut::alternateKey);
+  type.need("", needs::Beside<ui::Button>("the key presses it"));
 }
 
 }  // namespace qf::render

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/scene_geometry.h"
 #include "engine/ui/graphics.h"
@@ -74,12 +75,18 @@ QF_REGISTER_TYPE(FigureBone) {
                                    {"RightFoot", FigureBone::Joint::RightFoot},
                                    {"LeftFoot", FigureBone::Joint::LeftFoot}});
   type.field("bone", &FigureBone::bone);
+  type.need("", [](const FigureBone& b) -> Unmet {
+    for (GameObject* holder = b.gameObject()->parent(); holder; holder = holder->parent())
+      if (holder->GetComponent<Figure>()) return {};
+    return "needs a Figure on an object above it (the figure whose bone it rides)";
+  });
 }
 
 QF_REGISTER_TYPE(WorldBar) {
   type.field("size", &WorldBar::size);
   type.field("fillColor", &WorldBar::fillColor);
   type.field("backColor", &WorldBar::backColor);
+  type.need("", needs::Beside<ui::Image>("its fill amount is the bar's fill"));
 }
 
 }  // namespace qf::render

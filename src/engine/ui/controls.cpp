@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/needs.h"
 #include "engine/platform/input.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
@@ -175,6 +176,9 @@ QF_REGISTER_TYPE(Slider) {
   type.field("fillRect", &Slider::fillRect);
   type.field("handleRect", &Slider::handleRect);
   type.op("SetValue", &Slider::SetValue);
+  type.need("fillRect", [](const Slider& s) -> Unmet {
+    return s.fillRect || s.handleRect ? "" : "neither fillRect nor handleRect wired: the value never shows";
+  });
 }
 
 QF_REGISTER_TYPE(InputField) {
@@ -182,6 +186,7 @@ QF_REGISTER_TYPE(InputField) {
   type.field("text", &InputField::text);
   type.field("onEndEdit", &InputField::onEndEdit);
   type.field("textComponent", &InputField::textComponent);
+  type.need("textComponent", needs::Wired(&InputField::textComponent));
 }
 
 QF_REGISTER_TYPE(AnimationToggle) {

@@ -1,6 +1,7 @@
 #include "engine/ui/graphics.h"
 
 #include "engine/reflect/registry.h"
+#include "engine/ui/textures.h"
 
 namespace qf::ui {
 
@@ -36,6 +37,7 @@ QF_REGISTER_TYPE(Image) {
   type.field("fillAmount", &Image::fillAmount);
   type.field("fillMethod", &Image::fillMethod);
   GraphicFields(type);
+  type.need("sprite", needs::Sprite(&Image::sprite));
 }
 
 QF_REGISTER_TYPE(RawImage) {

@@ -35,3 +35,15 @@ class Textures {
 };
 
 }  // namespace qf::ui
+
+namespace qf::needs {
+// A sprite name that must find its picture (assets/textures/NAME.png); empty names no sprite.
+template <class T>
+auto Sprite(std::string T::*member) {
+  return [member](const T& c) -> std::string {
+    const std::string& name = c.*member;
+    if (name.empty() || ui::Textures::Sprite(name)) return {};
+    return "no picture textures/" + name + ".png";
+  };
+}
+}  // namespace qf::needs

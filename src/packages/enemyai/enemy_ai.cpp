@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
@@ -33,10 +34,20 @@ void EnemyAI::Awake() {
 void EnemyAI::Update() {
   if (state == State::Dead) return;
   if (health_ && health_->isDead()) return Die();
+  if (animator_ && animator_->applyRootMotion) return Hold();
   Think(FindTarget());
 }
 
-qf::GameObject* EnemyAI::FindTarget() const { return qf::GameObject::FindWithTag(targetTag); }
+// A hit reaction's root motion moves the body; the agent must not walk it back meanwhile.
+void EnemyAI::Hold() {
+  if (agent_) agent_->isStopped = true;
+  SetSpeed(0);
+}
+
+qf::GameObject* EnemyAI::FindTarget() {
+  if (!target_ || !target_->activeInHierarchy()) target_ = qf::GameObject::FindWithTag(targetTag);
+  return target_.get();
+}
 
 void EnemyAI::Think(qf::GameObject* target) {
   if (!target) {
@@ -112,4 +123,9 @@ QF_REGISTER_TYPE(EnemyAI) {
   type.field("attackCount", &EnemyAI::attackCount);
   type.field("state", &EnemyAI::state);
   type.field("onDeath", &EnemyAI::onDeath);
+  type.need("", qf::needs::Beside<qf::NavMeshAgent>("it chases with it"));
+  type.need("", qf::needs::Beside<CharacterHealth>("its death comes from it"));
+  type.need("", [](const EnemyAI& ai) {
+    return qf::needs::AnimatorLacks(ai.GetComponent<qf::Animator>(), {}, {"Speed", "Attack", "Attack Index"});
+  });
 }

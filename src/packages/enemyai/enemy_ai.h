@@ -1,9 +1,12 @@
 #pragma once
-// An enemy's mind. Idle until its target (the first active object tagged `targetTag`) comes
-// within `detectRange`; then it chases it with its NavMeshAgent until within `attackRange`,
+// An enemy's mind. Idle until its target comes within `detectRange`. The target is the first
+// active object tagged `targetTag` and stays the target, whatever its tag becomes, until it is
+// gone or inactive: a game may retag its player (to make it immune, say) without ending the
+// fight. Within range it chases it with its NavMeshAgent until within `attackRange`,
 // where it stops, faces the target and attacks whenever its attack timer runs out; it chases
-// again when the target steps out of reach. When its CharacterHealth dies it stops for good
-// (state Dead) and runs onDeath once.
+// again when the target steps out of reach. While its animator applies root motion (a hit
+// reaction carrying it away) it holds still and leaves the moving to the animation. When its
+// CharacterHealth dies it stops for good (state Dead) and runs onDeath once.
 //
 // An attack decision picks "Attack Index" among `attackCount` animations, then asks
 // `attackGate`: open, it sets the trigger "Attack", draws the next interval and restarts the
@@ -43,14 +46,16 @@ class EnemyAI : public qf::Component {
   void Update() override;
 
  private:
-  qf::GameObject* FindTarget() const;
+  qf::GameObject* FindTarget();
   void Think(qf::GameObject* target);
   void Chase(qf::GameObject& target);
   void Attack(qf::GameObject& target);
   void DecideAttack();
+  void Hold();
   void Die();
   void SetSpeed(float speed);
 
+  qf::Ref<qf::GameObject> target_;
   qf::NavMeshAgent* agent_ = nullptr;
   qf::Animator* animator_ = nullptr;
   CharacterHealth* health_ = nullptr;

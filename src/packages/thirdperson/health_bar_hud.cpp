@@ -2,6 +2,7 @@
 
 #include <glm/common.hpp>
 
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
@@ -17,4 +18,6 @@ void HealthBarHud::Update() {
 QF_REGISTER_TYPE(HealthBarHud) {
   type.field("healthBar", &HealthBarHud::healthBar);
   type.field("character", &HealthBarHud::character);
+  type.need("healthBar", qf::needs::Wired(&HealthBarHud::healthBar));
+  type.need("character", qf::needs::Wired(&HealthBarHud::character));
 }

@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
@@ -58,4 +59,10 @@ QF_REGISTER_TYPE(StrikeVolume) {
   type.field("owner", &StrikeVolume::owner);
   type.op("StrikeOn", &StrikeVolume::StrikeOn);
   type.op("StrikeOff", &StrikeVolume::StrikeOff);
+  type.need("", [](const StrikeVolume& v) -> qf::Unmet {
+    for (auto* collider : v.gameObject()->GetComponents<qf::Collider>())
+      if (collider->isTrigger) return {};
+    return "needs a trigger collider on its object (the volume strikes meet)";
+  });
+  type.need("targetTags", [](const StrikeVolume& v) -> qf::Unmet { return v.targetTags.empty() ? "empty: it hurts no one" : ""; });
 }

@@ -8,6 +8,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/needs.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/input.h"
 #include "engine/reflect/registry.h"
@@ -79,4 +80,5 @@ void ThirdPersonController::SetAnimatorSpeed(float speed) {
 QF_REGISTER_TYPE(ThirdPersonController) {
   type.field("moveSpeed", &ThirdPersonController::moveSpeed);
   type.field("turnSpeed", &ThirdPersonController::turnSpeed);
+  type.need("", qf::needs::Beside<qf::Rigidbody>("it moves the body"));
 }
