@@ -67,7 +67,7 @@ TEST(CommandLine, AWrongCommandLineIsAUsageErrorOnStderr) {
 // information, which ordinary play does not print.
 TEST(CommandLine, OrdinaryPlayPrintsWarningsAndErrorsOnlyUnlessToldOtherwise) {
   qf::test::TempDir data;
-  const std::string game = qf::test::GameBinary() + " --frames 3 --scene MainMenu --local-config --data-dir " +
+  const std::string game = qf::test::GameBinary() + " --frames 3 --scene MainMenu --offline --data-dir " +
                            data.file("data") + " --fresh-data";
   struct Case {
     const char* environment;

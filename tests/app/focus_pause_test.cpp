@@ -35,7 +35,7 @@ expect frames 1 == 304
 TEST(FocusPause, LosingTheWindowPausesALevelAndTheAdFrameworkUntilItComesBack) {
   qf::test::TempDir run;
   std::ofstream(run.file("focus.qfs")) << kScript;
-  std::string game = qf::test::GameBinary() + " --window --script " + run.file("focus.qfs") + " --local-config" +
+  std::string game = qf::test::GameBinary() + " --window --script " + run.file("focus.qfs") + " --offline" +
                      " --assets " + qf::test::SourceDir() + "/assets --data-dir " + run.file("data") + " --fresh-data";
   std::string command = qf::test::WithDisplay(game);
   if (command.empty()) GTEST_SKIP() << "no display and no xvfb-run";
