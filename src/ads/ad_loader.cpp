@@ -8,6 +8,7 @@
 #include "engine/platform/notifications.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/random.h"
+#include "game/player_settings.h"
 
 using qf::Log;
 
@@ -20,9 +21,12 @@ constexpr size_t kMaxDocumentBytes = 1 << 20;
 }  // namespace
 
 void AdloadPlistJsonData::Awake() {
-  if (!commandLineMode) return;
-  isLocalJson = commandLineMode->local;
-  if (!commandLineMode->local) androidLinkJson = commandLineMode->url;
+  if (commandLineMode) {
+    isLocalJson = commandLineMode->local;
+    if (!commandLineMode->local) androidLinkJson = commandLineMode->url;
+  }
+  // With the network switched off the shipped document serves at once, without a request.
+  if (qf::WebRequest::IsOffline()) isLocalJson = true;
 }
 
 void AdloadPlistJsonData::Start() {
@@ -150,6 +154,8 @@ void AdloadPlistJsonData::PreGameDialogs() {
 void AdloadPlistJsonData::CustomNotifications() {
   const std::string& text = NotificationTexts[size_t(qf::Random::Range(0, int(NotificationTexts.size())))];
   qf::LocalNotifications::Initialize(true);
+  // The player can switch the reminder off in the settings.
+  if (PlayerSettings::reminderOff()) return;
   qf::LocalNotifications::Schedule({kReminderTitle, text, kReminderDelaySeconds, kReminderData});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: set-up from the options, the frame loop, and an orderly end.
 #include <memory>
+#include <string>
 
 #include "app/options.h"
 #include "engine/core/world.h"
@@ -39,13 +40,19 @@ class Program {
 
   static constexpr double kFrameDelta = 1.0 / 60.0;
 
+  // While the window is in the background the world stands still.
+  bool inBackground() const { return inBackground_; }
+
  private:
+  void FollowFocus();
+
   Options options_;
   std::unique_ptr<DataFolderLock> dataLock_;  // released after the world and the store
   std::unique_ptr<World> world_;
   render::Window* window_ = nullptr;
   bool shutDown_ = false;
   uint64_t seed_ = 0;
+  bool inBackground_ = false;
   double nextWallTime_ = 0;
 };
 

@@ -53,6 +53,7 @@ void UILoadTexture::Awake() {
 }
 
 void UILoadTexture::StarterPack() {
+  if (qf::WebRequest::IsOffline()) return;  // the player switched the network off: no house ads
   ResolveFiles();
   if (UseCache()) {
     isAdLoaded = true;

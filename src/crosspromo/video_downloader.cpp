@@ -32,6 +32,7 @@ void VideoDownloader::Awake() {
 
 void VideoDownloader::Start() {
   if (videoAdWidget) videoAdWidget->SetActive(false);
+  if (qf::WebRequest::IsOffline()) return;  // the player switched the network off: no house ads
   ResolveFile();
   // A cached file that cannot be played (a page saved as the video, a cut file) is removed and
   // downloaded again rather than kept for good.

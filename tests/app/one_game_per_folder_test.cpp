@@ -91,15 +91,15 @@ TEST(OneGamePerDataFolderTest, ASecondCopySaysSoAndExitsWithoutTouchingTheProgre
 
     qf::test::CommandRun second = RunScript(dir, GameArgs(dir), "prefs set TotalCoins 50\nframes 2\n");
     EXPECT_NE(second.status, 0);
-    EXPECT_NE(second.output.find("another copy of Quorbek Fight is running on " + dir.file("data")), std::string::npos)
-        << second.output;
+    EXPECT_NE(second.out.find("another copy of Quorbek Fight is running on " + dir.file("data")), std::string::npos)
+        << second.out;
 
     EXPECT_NE(first.Send(coins).find("\"value\":5000"), std::string::npos);
     first.Send("quit");
     EXPECT_EQ(first.Wait(), 0);
   }
   qf::test::CommandRun later = RunScript(dir, GameArgs(dir), "expect " + coins + " == {\"kind\":\"int\",\"value\":5000}\n");
-  EXPECT_EQ(later.status, 0) << later.output;
+  EXPECT_EQ(later.status, 0) << later.out;
 }
 
 }  // namespace

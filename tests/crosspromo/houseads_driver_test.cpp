@@ -104,13 +104,13 @@ TEST(HouseAdsDriverTest, DownloadedPictureShowsOnCode25AndTheCachedVideoPlaysOnC
   CopyAssetsFor(dir, server);
 
   CommandRun first = RunGame(dir, "first.qfs", kFirstLaunch, "--fresh-data");
-  EXPECT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(first.status, 0) << first.out;
   EXPECT_EQ(server.Hits("/probe"), 1);
   EXPECT_EQ(server.Hits("/file/trailer.mp4"), 1);
   const int requests = server.Hits();
 
   CommandRun second = RunGame(dir, "second.qfs", kSecondLaunch, "");
-  EXPECT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(second.status, 0) << second.out;
   EXPECT_EQ(server.Hits(), requests) << "a launch with everything cached asks nothing";
 }
 

@@ -42,11 +42,11 @@ expect error sdk finish now
 expect error sdk counters admob.nothing
 expect error sdk dance
 )");
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("unknown command 'sdk'")));
-  EXPECT_THAT(run.output, HasSubstr("no ad is on screen"));
-  EXPECT_THAT(run.output, HasSubstr("no banner of 'my.unit' is on screen"));
-  EXPECT_THAT(run.output, HasSubstr("usage: sdk counters"));
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_THAT(run.out, ::testing::Not(HasSubstr("unknown command 'sdk'")));
+  EXPECT_THAT(run.out, HasSubstr("no ad is on screen"));
+  EXPECT_THAT(run.out, HasSubstr("no banner of 'my.unit' is on screen"));
+  EXPECT_THAT(run.out, HasSubstr("usage: sdk counters"));
 }
 
 }  // namespace

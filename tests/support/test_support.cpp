@@ -10,11 +10,12 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 #include <stdexcept>
 
@@ -40,17 +41,25 @@ TempDataFolder::~TempDataFolder() { Application::SetPersistentDataPath(previous_
 std::string SourceDir() { return QF_SOURCE_DIR; }
 std::string TestAssets() { return QF_TEST_ASSETS; }
 std::string GameBinary() { return QF_GAME_BINARY; }
+std::string AdsToolBinary() { return QF_ADS_BINARY; }
 
 CommandRun RunCommand(const std::string& command) {
-  CommandRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  TempDir dir;
+  // Grouped, so that a redirection at the command's end applies inside the group.
+  int raw = std::system(("{ " + command + "\n} > " + dir.file("out") + " 2> " + dir.file("err")).c_str());
+  auto read = [&](const char* name) {
+    std::ifstream in(dir.file(name));
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  };
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("out"), read("err")};
 }
+
+std::string WithDisplay(const std::string& command) {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return command;
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) return "";
+  return "xvfb-run -a -s '-screen 0 1280x720x24' " + command;
+}
+
 
 void RunInMountNamespace(bool& inside) {
   static constexpr const char* kInside = "QF_TEST_IN_MOUNT_NAMESPACE";
@@ -61,8 +70,8 @@ void RunInMountNamespace(bool& inside) {
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   CommandRun run = RunCommand(std::string(kInside) + "=1 unshare -rm " + self + " --gtest_filter=" +
                               test->test_suite_name() + "." + test->name() + " 2>&1");
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
 }
 
 bool MountReadOnly(const std::filesystem::path& folder, bool readOnly) {

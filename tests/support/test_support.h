@@ -41,11 +41,11 @@ std::string SourceDir();  // the repository's root
 // closed loopback port (tests/support/test_assets.cmake), so that no test reaches the outside.
 std::string TestAssets();
 
-// A shell command's exit status (-1 when it did not exit) and its output, stdout and stderr
-// as the command line sends them.
+// A shell command's exit status (-1 when it did not exit normally) and what it wrote on stdout
+// and stderr; a command that ends in 2>&1 has both in `out`.
 struct CommandRun {
   int status = -1;
-  std::string output;
+  std::string out, err;
 };
 CommandRun RunCommand(const std::string& command);
 
@@ -67,5 +67,11 @@ void ResetLaunchState();
 // and the shipped ad configuration (no request to the configuration server).
 Options DrivenRunOptions(const std::filesystem::path& dataDir);
 std::string GameBinary();  // path of the built `quorbek`
+std::string AdsToolBinary();  // path of the built `quorbek-ads`
+
+// A shell command run to its end, with what it wrote on each stream.
+// A shell command that has a display: the one there is, else a virtual one from xvfb-run;
+// empty when neither can be had.
+std::string WithDisplay(const std::string& command);
 
 }  // namespace qf::test

@@ -12,7 +12,9 @@ std::mutex mutex;
 std::vector<LogLine> lines;
 size_t taken = 0;
 bool echo = true;
-bool debugEcho = false;
+LogLevel echoLevel = LogLevel::Info;
+
+bool EchoesLocked(LogLevel level) { return echo && int(level) >= int(echoLevel); }
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -23,6 +25,12 @@ const char* LogLevelName(LogLevel level) {
     case LogLevel::Debug: return "debug";
   }
   return "info";
+}
+
+std::optional<LogLevel> ParseLogLevel(std::string_view name) {
+  for (LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+    if (name == LogLevelName(level)) return level;
+  return std::nullopt;
 }
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -38,7 +46,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     taken = taken > drop ? taken - drop : 0;
   }
   lines.push_back({level, std::string(text)});
-  if (echo && (level != LogLevel::Debug || debugEcho)) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(text.size()), text.data());
+  if (EchoesLocked(level)) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(text.size()), text.data());
 }
 
 std::vector<LogLine> Log::Lines() {
@@ -71,9 +79,14 @@ void Log::SetEcho(bool on) {
   echo = on;
 }
 
-void Log::SetDebugEcho(bool on) {
+void Log::SetEchoLevel(LogLevel level) {
   std::lock_guard lock(mutex);
-  debugEcho = on;
+  echoLevel = level;
+}
+
+bool Log::Echoes(LogLevel level) {
+  std::lock_guard lock(mutex);
+  return EchoesLocked(level);
 }
 
 }  // namespace qf
