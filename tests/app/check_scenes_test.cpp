@@ -2,9 +2,7 @@
 // manager's AudioSource taken away.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
