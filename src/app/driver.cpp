@@ -227,6 +227,15 @@ void Driver::RunFrames(int64_t frames) {
 }
 
 json Driver::Expect(const std::string& args) {
+  // Each level holds its own copy of the rest of the line: unbounded, a long line of nested
+  // expects grows memory with the square of its length and the stack with its length.
+  if (expectNesting_ == kMaxExpectNesting)
+    throw DriverError("expect nests at most " + std::to_string(kMaxExpectNesting) + " deep");
+  ++expectNesting_;
+  struct Unnest {
+    int& nesting;
+    ~Unnest() { --nesting; }
+  } unnest{expectNesting_};
   auto [first, rest] = SplitWord(args);
   if (first == "logged") {
     if (!Log::Contains(rest)) throw DriverError("expected the log to contain '" + rest + "'");

@@ -44,8 +44,11 @@ class Driver {
   int RunScript(const std::string& path, std::ostream& out);
 
  private:
+  static constexpr int kMaxExpectNesting = 4;  // `expect error expect ...`
+
   nlohmann::json Expect(const std::string& args);
   Program& program_;
+  int expectNesting_ = 0;
   bool quit_ = false;
   bool expectFailed_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "ads/ad_vocabulary.h"
 #include "engine/json/mapper.h"
+#include "engine/json/parse.h"
 
 namespace {
 
@@ -149,17 +150,15 @@ std::string Lowered(std::string text) {
 }
 
 void CheckUnknownKeys(const std::string& document, std::vector<Finding>& out) {
-  auto parsed = nlohmann::json::parse(document, nullptr, /*allow_exceptions=*/false);
-  if (!parsed.is_object()) return;
-  for (auto& [key, value] : parsed.items()) {
+  auto parsed = qf::json::Parse(document);
+  if (!parsed || !parsed->is_object()) return;
+  for (auto& [key, value] : parsed->items()) {
     if (Rank(key) != std::numeric_limits<std::size_t>::max()) continue;
     std::string consequence = "not a key of the configuration: ignored";
     for (const auto& field : Ads::JsonFields())
       if (Lowered(key) == Lowered(field.key))
         consequence += std::string(" (keys are case-sensitive: \"") + field.key + "\"?)";
-    std::string shown = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (shown.size() > 80) shown = shown.substr(0, 80) + "...";
-    out.push_back({Severity::Warning, key, shown, consequence});
+    out.push_back({Severity::Warning, key, qf::json::Excerpt(value), consequence});
   }
 }
 

@@ -85,9 +85,11 @@ class SceneBuilder : public RefResolver {
     }
     out.objects.push_back(std::move(owned));
     object->name = Read<std::string>(spec, "name", "GameObject", object);
-    for (auto& [key, _] : spec.items())
+    for (const auto& item : spec.items()) {
+      const std::string& key = item.key();
       if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }))
         Fail(object, "unknown key \"" + key + "\"");
+    }
     if (spec.contains("id")) {
       auto id = Read<std::string>(spec, "id", "", object);
       if (!ids_.emplace(id, object).second) Fail(object, "duplicate id '" + id + "'");
@@ -307,11 +309,8 @@ void SceneManager::EndOfFrame() {
       op->progress = 0.3f;
       break;
     case 1:
-      try {
-        pending->document = json::parse(*pending->text);
-      } catch (const json::parse_error& e) {
-        return fail(ScenePath(pending->name) + ": not valid JSON: " + e.what());
-      }
+      pending->document = Assets::ParseJson(*pending->text, ScenePath(pending->name), &error);
+      if (!pending->document) return fail(error);
       pending->text.reset();
       op->progress = 0.6f;
       break;

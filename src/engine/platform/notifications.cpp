@@ -3,12 +3,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/parse.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 
@@ -33,19 +35,23 @@ double NowUnix() {
 
 std::vector<Notification> Load() {
   std::vector<Notification> pending;
-  std::ifstream in(StorePath());
+  std::ifstream in(StorePath(), std::ios::binary);
   if (!in) return pending;
-  json doc = json::parse(in, nullptr, false);
-  if (!doc.is_array()) return pending;
-  for (auto& item : doc) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto doc = qf::json::Parse(text);
+  if (!doc || !doc->is_array()) return pending;
+  for (auto& item : *doc) {
     if (!item.is_object()) continue;
-    Notification n;
-    n.title = item.value("title", "");
-    n.text = item.value("text", "");
-    n.delaySeconds = item.value("delaySeconds", 0.0);
-    n.customData = item.value("customData", "");
-    n.dueUnixTime = item.value("dueUnixTime", 0.0);
-    pending.push_back(std::move(n));
+    try {  // a field of another kind throws: that entry is dropped, the others stay
+      Notification n;
+      n.title = item.value("title", "");
+      n.text = item.value("text", "");
+      n.delaySeconds = item.value("delaySeconds", 0.0);
+      n.customData = item.value("customData", "");
+      n.dueUnixTime = item.value("dueUnixTime", 0.0);
+      pending.push_back(std::move(n));
+    } catch (const json::exception&) {
+    }
   }
   return pending;
 }
