@@ -49,6 +49,7 @@ class Driver {
   nlohmann::json Expect(const std::string& args);
   Program& program_;
   int expectNesting_ = 0;
+  bool nestedTooDeep_ = false;  // this line nests too deep: fails at every level
   bool quit_ = false;
   bool expectFailed_ = false;
 };

@@ -194,6 +194,7 @@ std::vector<std::string> SceneManager::BuildScenes() {
   std::string error;
   auto list = Assets::ReadJson(Assets::Path("scenes/build.json"), &error);
   std::vector<std::string> names;
+  if (!list) Log::Error(error);
   if (!list || !list->is_array()) return names;
   for (auto& n : *list)
     if (n.is_string()) names.push_back(n.get<std::string>());

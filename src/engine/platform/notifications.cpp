@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +11,7 @@
 
 #include "engine/json/parse.h"
 #include "engine/platform/application.h"
+#include "engine/platform/assets.h"
 #include "engine/platform/log.h"
 
 extern char** environ;
@@ -35,10 +35,9 @@ double NowUnix() {
 
 std::vector<Notification> Load() {
   std::vector<Notification> pending;
-  std::ifstream in(StorePath(), std::ios::binary);
-  if (!in) return pending;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto doc = qf::json::Parse(text);
+  auto text = Assets::ReadText(StorePath());
+  if (!text) return pending;
+  auto doc = qf::json::Parse(*text);
   if (!doc || !doc->is_array()) return pending;
   for (auto& item : *doc) {
     if (!item.is_object()) continue;
