@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri libimgui-dev libstb-dev
   libtweeny-dev libbullet-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-dejavu-core xvfb xauth sox ffmpeg python3-aiosmtpd openssl ccache
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh
-cd "${QF_BUILD_DIR:-build}"
-ctest --output-on-failure -j"$(nproc)"
+(cd "${QF_BUILD_DIR:-build}" && ctest --output-on-failure -j"$(nproc)")
+# A short smoke run of each fuzz target (3 s each), when clang is there to build them.
+if command -v clang++ >/dev/null; then scripts/fuzz.sh 3; fi
