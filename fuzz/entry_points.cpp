@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,12 @@ void Quiet() {
   Log::Clear();
 }
 
+// The input as a data file's text, parsed as every data file is.
+std::optional<nlohmann::json> DataFile(const uint8_t* data, size_t size) {
+  Quiet();
+  return Assets::ParseJson(Text(data, size), "fuzz.json");
+}
+
 }  // namespace
 
 void AdDocument(const uint8_t* data, size_t size) {
@@ -54,21 +61,16 @@ void AdDocument(const uint8_t* data, size_t size) {
 }
 
 void SceneFile(const uint8_t* data, size_t size) {
-  Quiet();
-  World world;
-  std::string error;
-  auto document = Assets::ParseJson(Text(data, size), "fuzz.json", &error);
+  auto document = DataFile(data, size);
   if (!document) return;
+  World world;
   BuiltObjects built = BuildObjects(*document, "fuzz.json");
   if (built.ok()) world.Adopt(std::move(built.objects));
   world.Frame(1.0 / 60);
 }
 
 void AnimatorFile(const uint8_t* data, size_t size) {
-  Quiet();
-  World world;
-  std::string error;
-  auto document = Assets::ParseJson(Text(data, size), "fuzz.json", &error);
+  auto document = DataFile(data, size);
   if (!document) return;
   try {
     TimelineAsset::Parse(*document, "fuzz");
@@ -80,6 +82,7 @@ void AnimatorFile(const uint8_t* data, size_t size) {
   } catch (const anim::DataError&) {
     return;
   }
+  World world;
   GameObject* object = world.CreateObject("Fuzzed");
   auto* animator = object->AddComponent<Animator>();
   animator->controller = controller;
