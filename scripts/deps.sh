@@ -11,6 +11,7 @@ packages=(
   libtweeny-dev libbullet-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-dejavu-core xvfb xauth sox ffmpeg python3-aiosmtpd openssl ccache iproute2
   desktop-file-utils appstream dpkg-dev man-db
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -8,11 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh
-cd "${QF_BUILD_DIR:-build}"
-ctest=(ctest --output-on-failure -j"$(nproc)")
-if command -v ip >/dev/null && unshare -rn ip link set lo up 2>/dev/null; then
-  echo "test.sh: the suite runs without network (unshare -rn, loopback only)"
-  exec unshare -rn sh -c 'ip link set lo up && exec "$@"' sh "${ctest[@]}"
-fi
-echo "test.sh: no user namespace here (unshare -rn); the suite runs with the host's network"
-exec "${ctest[@]}"
+(
+  cd "${QF_BUILD_DIR:-build}"
+  ctest=(ctest --output-on-failure -j"$(nproc)")
+  if command -v ip >/dev/null && unshare -rn ip link set lo up 2>/dev/null; then
+    echo "test.sh: the suite runs without network (unshare -rn, loopback only)"
+    exec unshare -rn sh -c 'ip link set lo up && exec "$@"' sh "${ctest[@]}"
+  fi
+  echo "test.sh: no user namespace here (unshare -rn); the suite runs with the host's network"
+  exec "${ctest[@]}"
+)
+# A short smoke run of each fuzz target (3 s each), when clang is there to build them.
+if command -v clang++ >/dev/null; then scripts/fuzz.sh 3; fi

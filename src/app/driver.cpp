@@ -227,6 +227,17 @@ void Driver::RunFrames(int64_t frames) {
 }
 
 json Driver::Expect(const std::string& args) {
+  // Each level holds its own copy of the rest of the line: unbounded, a long line of nested
+  // expects grows memory with the square of its length and the stack with its length.
+  if (expectNesting_ == kMaxExpectNesting) {
+    nestedTooDeep_ = true;
+    throw DriverError("expect nests at most " + std::to_string(kMaxExpectNesting) + " deep");
+  }
+  ++expectNesting_;
+  struct Unnest {
+    int& nesting;
+    ~Unnest() { --nesting; }
+  } unnest{expectNesting_};
   auto [first, rest] = SplitWord(args);
   if (first == "logged") {
     if (!Log::Contains(rest)) throw DriverError("expected the log to contain '" + rest + "'");
@@ -234,6 +245,7 @@ json Driver::Expect(const std::string& args) {
   }
   if (first == "error") {
     json answer = Execute(rest);
+    if (nestedTooDeep_) throw DriverError(answer["error"].get<std::string>());  // not a failure to expect
     if (answer["ok"] == true) throw DriverError("expected '" + rest + "' to fail, got " + detail::Describe(answer["value"]));
     return answer["error"];
   }
@@ -270,6 +282,7 @@ json Driver::Execute(const std::string& line) {
   // The flag describes this line only, and is set once the line is answered: an expect nested
   // in `expect error ...`, or one of an earlier script, must not mark this line.
   bool failedExpect = false;
+  if (expectNesting_ == 0) nestedTooDeep_ = false;
   json answer;
   try {
     auto [verb, rest] = SplitWord(line);

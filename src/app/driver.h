@@ -46,8 +46,12 @@ class Driver {
   int RunScript(const std::string& path, std::ostream& out);
 
  private:
+  static constexpr int kMaxExpectNesting = 4;  // `expect error expect ...`
+
   nlohmann::json Expect(const std::string& args);
   Program& program_;
+  int expectNesting_ = 0;
+  bool nestedTooDeep_ = false;  // this line nests too deep: fails at every level
   bool quit_ = false;
   bool expectFailed_ = false;
 };

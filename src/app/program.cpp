@@ -23,7 +23,15 @@
 namespace qf {
 namespace {
 volatile std::sig_atomic_t signalled = 0;
-void OnSignal(int) { signalled = 1; }
+// The first signal ends the run between frames, in order; a second one ends the process at
+// once, as a frame that never ends would never look at the first.
+void OnSignal(int signal) {
+  if (signalled) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+  signalled = 1;
+}
 
 double WallSeconds() {
   using namespace std::chrono;
@@ -124,9 +132,15 @@ void Program::Shutdown() {
   Prefs::Close();
 }
 
-int Run(Program& program) {
+void CatchStopSignals() {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+}
+
+bool StopSignalled() { return signalled; }
+
+int Run(Program& program) {
+  CatchStopSignals();
   std::string where = program.window() ? " running in a window" : " running headless";
   Log::Info("Quorbek Fight " + Application::version() + where + " in scene '" +
             program.world().scenes.activeSceneName() + "' with the game's data in " + Assets::Root() +

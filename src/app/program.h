@@ -56,6 +56,10 @@ class Program {
   double nextWallTime_ = 0;
 };
 
+// SIGINT and SIGTERM: the first sets StopSignalled(), a second ends the process.
+void CatchStopSignals();
+bool StopSignalled();
+
 // The game on its own (headless or in the window): runs frames until the game quits (closing
 // the window quits it), a signal arrives or --frames is spent.
 int Run(Program& program);

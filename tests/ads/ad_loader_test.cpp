@@ -806,6 +806,26 @@ TEST_F(AdLoaderTest, EveryLaunchLeavesOneReminderADayAhead) {
   }
 }
 
+// The reminders file lives in the data folder, where anything may have damaged it.
+TEST_F(AdLoaderTest, ADamagedReminderFileKeepsWhatItCanAndNeverStopsTheGame) {
+  const auto file = std::filesystem::path(qf::Application::persistentDataPath()) / "notifications.json";
+  const struct {
+    std::string text;
+    size_t kept;
+  } cases[] = {
+      {R"([{"title": 5, "text": "a number for a title"}, {"title": "Quorbek", "text": "kept"}])", 1},
+      {R"([{"title": "Quorbek", "text": "due too late", "dueUnixTime": 1e400}])", 0},
+      {std::string(100000, '[') + std::string(100000, ']'), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    std::ofstream(file, std::ios::trunc) << c.text;
+    const auto pending = qf::LocalNotifications::Pending();
+    ASSERT_EQ(pending.size(), c.kept);
+    if (c.kept) EXPECT_EQ(pending.front().text, "kept");
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The game's command line chooses the mode over the Boot scene's setting.
 

@@ -190,6 +190,15 @@ TEST(ConfigCheckDocumentTest, WhatTheDefaultsDoIsToldOnlyWhenAsked) {
   }
 }
 
+// Reported whole, an unknown key nested 80,000 deep overflowed the stack.
+TEST(ConfigCheckDocumentTest, ADocumentNestedTooDeepIsRefusedNotWalked) {
+  const std::string deep = std::string(80000, '[') + std::string(80000, ']');
+  const std::vector<Finding> findings = CheckDocument(R"({"appLink": "x", "extra": )" + deep + "}");
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].severity, Severity::Error);
+  EXPECT_THAT(findings[0].Describe(), HasSubstr("nested deeper than 128 arrays and objects at line 1"));
+}
+
 TEST(ConfigCheckDocumentTest, ValidateFailsOnlyOnWhatStopsTheDocument) {
   qf::test::TempDir dir;
   struct Row {

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "engine/json/parse.h"
+
 namespace qf::Assets {
 namespace {
 std::string& RootRef() {
@@ -29,8 +31,16 @@ void SetRoot(std::string root) { RootRef() = std::move(root); }
 std::string Path(const std::string& relative) { return (std::filesystem::path(Root()) / relative).string(); }
 
 std::optional<std::string> ReadText(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Only a regular file: opening a named pipe would wait for a writer that may never come.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxTextBytes) {
+    if (error) *error = path + ": larger than " + std::to_string(kMaxTextBytes >> 20) + " MB";
+    return std::nullopt;
+  }
+  std::ifstream in;
+  if (!ec) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
     if (error) *error = path + ": cannot be read";
     return std::nullopt;
   }
@@ -55,21 +65,17 @@ bool WriteText(const std::string& path, const std::string& text, std::string& er
   return !ec;
 }
 
+std::optional<nlohmann::json> ParseJson(std::string_view text, const std::string& path, std::string* error) {
+  json::ParseError failure;
+  auto document = json::Parse(text, &failure);
+  if (!document && error) *error = path + ": " + failure.message();
+  return document;
+}
+
 std::optional<nlohmann::json> ReadJson(const std::string& path, std::string* error) {
   auto text = ReadText(path, error);
   if (!text) return std::nullopt;
-  try {
-    return nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // Turn the byte offset into a line and column a person can find.
-    size_t offset = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text->size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i) {
-      if ((*text)[i] == '\n') { ++line; column = 1; } else { ++column; }
-    }
-    if (error) *error = path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON";
-    return std::nullopt;
-  }
+  return ParseJson(*text, path, error);
 }
 
 }  // namespace qf::Assets

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/parse.h"
 #include "engine/platform/application.h"
 #include "engine/platform/assets.h"
 #include "engine/platform/log.h"
@@ -34,19 +35,22 @@ double NowUnix() {
 
 std::vector<Notification> Load() {
   std::vector<Notification> pending;
-  std::ifstream in(StorePath());
-  if (!in) return pending;
-  json doc = json::parse(in, nullptr, false);
-  if (!doc.is_array()) return pending;
-  for (auto& item : doc) {
+  auto text = Assets::ReadText(StorePath());
+  if (!text) return pending;
+  auto doc = qf::json::Parse(*text);
+  if (!doc || !doc->is_array()) return pending;
+  for (auto& item : *doc) {
     if (!item.is_object()) continue;
-    Notification n;
-    n.title = item.value("title", "");
-    n.text = item.value("text", "");
-    n.delaySeconds = item.value("delaySeconds", 0.0);
-    n.customData = item.value("customData", "");
-    n.dueUnixTime = item.value("dueUnixTime", 0.0);
-    pending.push_back(std::move(n));
+    try {  // a field of another kind throws: that entry is dropped, the others stay
+      Notification n;
+      n.title = item.value("title", "");
+      n.text = item.value("text", "");
+      n.delaySeconds = item.value("delaySeconds", 0.0);
+      n.customData = item.value("customData", "");
+      n.dueUnixTime = item.value("dueUnixTime", 0.0);
+      pending.push_back(std::move(n));
+    } catch (const json::exception&) {
+    }
   }
   return pending;
 }
