@@ -10,7 +10,7 @@
 
 #include "ads/ad_constants.h"
 #include "ads/ads.h"
-#include "ads/editor/config_check.h"
+#include "ads/config_check.h"
 #include "app/driver.h"
 #include "app/program.h"
 #include "engine/anim/animator.h"

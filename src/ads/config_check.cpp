@@ -187,10 +187,13 @@ std::string Lowered(std::string text) {
 Finding FromProblem(const qf::json::Problem& problem) {
   using Kind = qf::json::Problem::Kind;
   if (problem.kind == Kind::NotJson || problem.kind == Kind::NotObject) {
-    // "not valid JSON at line 3, column 16: REASON": the place goes to the finding's position.
+    // "not valid JSON at line 3, column 16: REASON" (or "nested deeper than ... at line 1,
+    // column 40", with no reason): the place goes to the finding's position.
     std::string message = problem.message;
-    if (auto at = message.find(" at line "); at != std::string::npos && problem.kind == Kind::NotJson)
-      message = message.substr(0, at) + message.substr(message.find(':', at));
+    if (auto at = message.find(" at line "); at != std::string::npos && problem.kind == Kind::NotJson) {
+      const auto reason = message.find(':', at);
+      message = message.substr(0, at) + (reason == std::string::npos ? "" : message.substr(reason));
+    }
     return {Severity::Error, "", message, kNotApplied, problem.line, problem.column};
   }
   std::string message = problem.message;

@@ -194,9 +194,12 @@ TEST(ConfigCheckDocumentTest, WhatTheDefaultsDoIsToldOnlyWhenAsked) {
 TEST(ConfigCheckDocumentTest, ADocumentNestedTooDeepIsRefusedNotWalked) {
   const std::string deep = std::string(80000, '[') + std::string(80000, ']');
   const std::vector<Finding> findings = CheckDocument(R"({"appLink": "x", "extra": )" + deep + "}");
-  ASSERT_EQ(findings.size(), 1u);
-  EXPECT_EQ(findings[0].severity, Severity::Error);
-  EXPECT_THAT(findings[0].Describe(), HasSubstr("nested deeper than 128 arrays and objects at line 1"));
+  ASSERT_EQ(findings.size(), 2u);
+  // The keys read before the refusal are still checked; the deep value is not walked.
+  EXPECT_EQ(findings[0].message, "extra [...]: not a key of the configuration");
+  EXPECT_EQ(findings[1].severity, Severity::Error);
+  EXPECT_THAT(findings[1].Describe(), HasSubstr("nested deeper than 128 arrays and objects"));
+  EXPECT_EQ(findings[1].line, 1u);
 }
 
 TEST(ConfigCheckDocumentTest, ValidateFailsOnlyOnWhatStopsTheDocument) {
@@ -230,8 +233,9 @@ TEST(ConfigCheckDocumentTest, AVeryDeepUnknownValueIsReportedWithoutWalkingIt) {
   constexpr std::size_t kDepth = 200000;
   const std::string document = "{\"deep\": " + std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
   const std::vector<Finding> findings = CheckDocument(document);
-  ASSERT_EQ(findings.size(), 1u);
+  ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(findings[0].message, "deep [...]: not a key of the configuration");
+  EXPECT_EQ(findings[1].severity, Severity::Error) << "a document this deep is refused";
 }
 
 }  // namespace
