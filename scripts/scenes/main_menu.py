@@ -12,7 +12,7 @@ sys.dont_write_bytecode = True  # the panel modules are imported; leave no cache
 
 import garage  # noqa: E402
 import level_selection  # noqa: E402
-from widgets import (PALETTE, button, component, image, label, obj, rect, ref, show,  # noqa: E402
+from widgets import (PALETTE, button, component, image, label, obj, rect, ref, screen_canvas, show,  # noqa: E402
                      stretch, text, wire, write_scene)
 
 ASSETS = os.path.join(HERE, "..", "..", "assets")
@@ -235,7 +235,7 @@ def loading_screen():
 
 def canvas():
     return obj("Canvas", [
-        component("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+        screen_canvas(),
         component("RectTransform"),
     ], [
         obj("Backdrop", [stretch(), image(PALETTE["backdrop"], raycast=False)]),

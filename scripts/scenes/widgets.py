@@ -106,6 +106,12 @@ def button(name, caption, clicks, pos=(0, 0), size=(420, 120), color=None, font=
                children=[caption_obj, *children], id=id)
 
 
+def screen_canvas():
+    """The canvas of a whole screen: designed at 1920x1080 and scaled so that design fits on any
+    window shape, portrait to ultra-wide; what hangs from an edge follows that edge."""
+    return component("Canvas", referenceResolution=[1920, 1080], screenMatchMode="Expand")
+
+
 def write_scene(path, roots):
     with open(path, "w") as f:
         json.dump({"objects": list(roots)}, f, indent=1)
