@@ -469,7 +469,8 @@ def hud_bar():
                            obj("Fill", [stretch(), image([0.2, 0.85, 0.3, 1], raycast=False)], id="healthFill")],
                  id="healthBar")
     health["components"] = comps(*health["components"])
-    name = label("PlayerName", "PLAYER", pos=(40, -100), size=(520, 50), font=34, align="MiddleLeft", id="userName")
+    name = label("PlayerName", "PLAYER", pos=(40, -100), size=(520, 50), font=34, align="MiddleLeft", id="userName",
+                 ellipsis=True)
     name["components"][0] = rect((40, -100), (520, 50), (0, 1), (0, 1), (0, 1))
     counter_box = obj("EnemiesLeft", [rect((0, -50), (360, 90), (0.5, 1), (0.5, 1)), image([0, 0, 0, 0.45], raycast=False)],
                       children=[label("Caption", "ENEMIES LEFT", pos=(-50, 0), size=(240, 80), font=28),

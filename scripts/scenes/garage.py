@@ -90,11 +90,11 @@ def top_bar():
                   [wire("MenuManager", "MenuManager", "VehicleSelectionBackButtonPressed")],
                   pos=(-790, 460), size=(240, 100))
     name = label("PlayerName", "You", pos=(-420, 460), size=(440, 90), font=48,
-                 align="MiddleLeft", id="GaragePlayerName")
+                 align="MiddleLeft", id="GaragePlayerName", ellipsis=True)
     coins = obj("Coins", [rect((760, 460), (320, 90)), image(PALETTE["panel"])], children=[
         label("Caption", "COINS", pos=(-70, 0), size=(160, 80), font=36, color=PALETTE["star"]),
         label("Value", "0", pos=(70, 0), size=(160, 80), font=48, id="GarageCoins")])
-    title = label("Title", "GARAGE", pos=(0, 460), size=(700, 110), font=72)
+    title = label("Title", "GARAGE", pos=(0, 460), size=(380, 110), font=72)  # clear of the name
     return [title, back, name, coins]
 
 

@@ -76,7 +76,7 @@ def name_entry():
 
 def main_menu_panel():
     player = card("PlayerCard", (50, -50), (560, 110), [
-        label("PlayerName", "You", size=(500, 100), font=48, align="MiddleLeft", id="playerName"),
+        label("PlayerName", "You", size=(500, 100), font=48, align="MiddleLeft", id="playerName", ellipsis=True),
     ], anchor=(0, 1), pivot=(0, 1))
     coins = card("CoinsCard", (-50, -50), (400, 110), [
         obj("CoinIcon", [rect((-130, 0), (70, 70)), image(sprite=COIN_SPRITE, raycast=False)]),

@@ -87,14 +87,18 @@ def image(color=None, sprite=None, raycast=True, **more):
     return component("Image", **fields)
 
 
-def text(value, size=40, color=None, align="MiddleCenter"):
-    return component("Text", text=value, fontSize=size, alignment=align,
-                     color=color or PALETTE["text"], raycastTarget=False)
+def text(value, size=40, color=None, align="MiddleCenter", ellipsis=False):
+    """A label's text; `ellipsis` keeps it on one line, cut with "…" where it would leave its box
+    (a name the player typed)."""
+    fields = dict(text=value, fontSize=size, alignment=align, color=color or PALETTE["text"], raycastTarget=False)
+    if ellipsis:
+        fields["overflow"] = "Ellipsis"
+    return component("Text", **fields)
 
 
 def label(name, value, pos=(0, 0), size=(400, 80), font=40, color=None, align="MiddleCenter",
-          id=None):
-    return obj(name, [rect(pos, size), text(value, font, color, align)], id=id)
+          id=None, ellipsis=False):
+    return obj(name, [rect(pos, size), text(value, font, color, align, ellipsis)], id=id)
 
 
 def button(name, caption, clicks, pos=(0, 0), size=(420, 120), color=None, font=44, id=None,
