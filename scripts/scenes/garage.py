@@ -6,7 +6,7 @@ Each fighter's display carries its own previous/next arrows, so an arrow can nam
 neighbour it shows (VehicleToShow takes the fighter's index); the first fighter has no
 previous arrow and the last no next arrow, so browsing stops at both ends.
 """
-from widgets import PALETTE, button, component, image, label, obj, rect, ref, show, hide, \
+from widgets import PALETTE, button, component, hung_from_top, image, label, obj, rect, ref, show, hide, \
     stretch, text, wire
 
 PANEL = "VehicleSelectionPanel"
@@ -95,7 +95,7 @@ def top_bar():
         label("Caption", "COINS", pos=(-70, 0), size=(160, 80), font=36, color=PALETTE["star"]),
         label("Value", "0", pos=(70, 0), size=(160, 80), font=48, id="GarageCoins")])
     title = label("Title", "GARAGE", pos=(0, 460), size=(380, 110), font=72)  # clear of the name
-    return [title, back, name, coins]
+    return [hung_from_top(o) for o in (title, back, name, coins)]
 
 
 def insufficient_coins_popup():

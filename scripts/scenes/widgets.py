@@ -110,10 +110,23 @@ def button(name, caption, clicks, pos=(0, 0), size=(420, 120), color=None, font=
                children=[caption_obj, *children], id=id)
 
 
+DESIGN_HEIGHT = 1080  # the screens' design size is 1920x1080
+
+
+def hung_from_top(o):
+    """`o`, placed from the centre of a full-screen design, hung from the top edge instead at the
+    same place: on a taller window (portrait) a screen's top bar stays at the top."""
+    fields = next(c["fields"] for c in o["components"] if c["type"] == "RectTransform")
+    assert fields["anchorMin"] == fields["anchorMax"] == [0.5, 0.5], "placed from the centre"
+    fields["anchorMin"] = fields["anchorMax"] = [0.5, 1]
+    fields["anchoredPosition"][1] -= DESIGN_HEIGHT / 2
+    return o
+
+
 def screen_canvas():
     """The canvas of a whole screen: designed at 1920x1080 and scaled so that design fits on any
     window shape, portrait to ultra-wide; what hangs from an edge follows that edge."""
-    return component("Canvas", referenceResolution=[1920, 1080], screenMatchMode="Expand")
+    return component("Canvas", referenceResolution=[1920, DESIGN_HEIGHT], screenMatchMode="Expand")
 
 
 def write_scene(path, roots):
