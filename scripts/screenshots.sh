@@ -39,6 +39,8 @@ walks=(
   "gameplay-failed-panel|$in_fight;$(over_hud FailedPanel);wait 0.5"
   "gameplay-refill|$in_fight;$(over_hud HealthRefillPanel);wait 0.5"
   "ad-test-bench|load AdTest;wait 2"
+  # a rewarded video as the window shows it: the test ad, its countdown and its skip button
+  "ad-test-rewarded-video|load AdTest;wait 4;click Canvas/BenchPanel/Directads/AdMobReward10;wait 0.3"
 )
 
 status=0

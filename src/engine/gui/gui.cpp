@@ -91,8 +91,8 @@ bool Button(Rect rect, std::string_view label) {
   return clicked || asked;
 }
 
-void Label(Rect rect, std::string_view text) {
-  const Drawn& drawn = Record(Drawn::Kind::Label, rect, text, kDefaultFontSize);
+void Label(Rect rect, std::string_view text, int fontSize) {
+  const Drawn& drawn = Record(Drawn::Kind::Label, rect, text, fontSize);
   if (state().painter) state().painter->Label(drawn);
 }
 

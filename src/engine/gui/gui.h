@@ -37,7 +37,7 @@ void SetButtonFontSize(int pixels);
 
 // True in the pass in which the button is pressed.
 bool Button(Rect rect, std::string_view label);
-void Label(Rect rect, std::string_view text);
+void Label(Rect rect, std::string_view text, int fontSize = kDefaultFontSize);
 // A picture from ui::Textures, by name, stretched over `rect`; sprites are looked up too.
 void DrawTexture(Rect rect, std::string_view textureName);
 
