@@ -23,6 +23,7 @@ over_hud() { echo "click Canvas/ObjectivePanel/OkButton;call Canvas/$1 SetActive
 
 # name|driver commands before the picture, separated by ';'
 walks=(
+  "boot-splash|load Boot;frames 1"
   "main-menu|wait 2"
   "garage|wait 2;click Canvas/MainMenuPanel/Content/PlayButton;wait 2"
   "level-selection|wait 2;click Canvas/MainMenuPanel/Content/PlayButton;wait 2;click Canvas/VehicleSelectionPanel/PlayButton;wait 2"

@@ -60,7 +60,7 @@ def window(window_id, size, children):
 # ---- Main menu ---------------------------------------------------------------------------------
 
 def name_entry():
-    field_text = obj("Text", [stretch(24), text("", 44, align="MiddleLeft")], id="nameInputText")
+    field_text = obj("Text", [stretch(24), text("", 44, align="MiddleLeft", ellipsis=True)], id="nameInputText")
     underline = obj("Underline", [rect((0, 0), (0, 6), (0, 0), (1, 0), (0.5, 0)),
                                   image(PALETTE["accent"], raycast=False)])
     field = obj("NameInput", [
