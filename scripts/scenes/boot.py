@@ -8,7 +8,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from widgets import PALETTE, component, image, label, obj, rect, ref, screen_canvas, stretch, write_scene  # noqa: E402
+from widgets import (PALETTE, component, image, label, obj, progress_bar, ref, screen_canvas,  # noqa: E402
+                     stretch, write_scene)
 
 SCENE = os.path.join(HERE, "..", "..", "assets", "scenes", "Boot.json")
 CONFIG_HOST = "https://config.quorbek.games/fight/"
@@ -22,13 +23,7 @@ def ad_loader():
 
 
 def splash():
-    bar = obj("ProgressBar", [
-        rect((0, -120), (900, 36)),
-        component("Slider", value=0, interactable=False, fillRect=ref("splashFill")),
-    ], [
-        obj("Background", [stretch(), image(PALETTE["panel"], raycast=False)]),
-        obj("Fill", [rect(size=(0, 0)), image(PALETTE["accent"], raycast=False)], id="splashFill"),
-    ], id="splashBar")
+    bar = progress_bar("ProgressBar", (0, -120), (900, 36), "splashBar", "splashFill")
     return obj("Splash", [screen_canvas(), component("RectTransform"),
                           component("BootSplash", loader=ref("adLoader", "AdloadPlistJsonData"),
                                     progressBar=ref("splashBar", "Slider"))], [

@@ -12,8 +12,8 @@ sys.dont_write_bytecode = True  # the panel modules are imported; leave no cache
 
 import garage  # noqa: E402
 import level_selection  # noqa: E402
-from widgets import (PALETTE, button, component, image, label, obj, rect, ref, screen_canvas, show,  # noqa: E402
-                     stretch, text, wire, write_scene)
+from widgets import (PALETTE, button, component, image, label, obj, progress_bar, rect, ref,  # noqa: E402
+                     screen_canvas, show, stretch, text, wire, write_scene)
 
 ASSETS = os.path.join(HERE, "..", "..", "assets")
 SCENE = os.path.join(ASSETS, "scenes", "MainMenu.json")
@@ -214,13 +214,7 @@ def popups():
 # ---- Loading screen ----------------------------------------------------------------------------
 
 def loading_screen():
-    bar = obj("LoadingBar", [
-        rect((0, -60), (1100, 60)),
-        component("Slider", value=0, interactable=False, fillRect=ref("loadingFill")),
-    ], [
-        obj("Background", [stretch(), image(PALETTE["panel"], raycast=False)]),
-        obj("Fill", [rect(size=(0, 0)), image(PALETTE["accent"], raycast=False)], id="loadingFill"),
-    ], id="loadingBar")
+    bar = progress_bar("LoadingBar", (0, -60), (1100, 60), "loadingBar", "loadingFill")
     loader = component("SceneLoader", loadingBar=ref("loadingBar", "Slider"), scene=GAMEPLAY_SCENE,
                        loadingText=ref("loadingText", "Text"))
     return obj("Loading", [stretch(), image(PALETTE["backdrop"]), loader], [

@@ -129,6 +129,14 @@ def screen_canvas():
     return component("Canvas", referenceResolution=[1920, DESIGN_HEIGHT], screenMatchMode="Expand")
 
 
+def progress_bar(name, pos, size, bar_id, fill_id):
+    """A bar the player watches, not drags: a slider that takes no touches, its fill over a panel."""
+    return obj(name, [rect(pos, size), component("Slider", value=0, interactable=False, fillRect=ref(fill_id))], [
+        obj("Background", [stretch(), image(PALETTE["panel"], raycast=False)]),
+        obj("Fill", [rect(size=(0, 0)), image(PALETTE["accent"], raycast=False)], id=fill_id),
+    ], id=bar_id)
+
+
 def write_scene(path, roots):
     with open(path, "w") as f:
         json.dump({"objects": list(roots)}, f, indent=1)
