@@ -334,6 +334,51 @@ TEST_F(RenderInWindowTest, TheGuiDrawsButtonsAndTurnedPicturesOverTheCanvases) {
   EXPECT_EQ(At(shot, 234, 150), qf::Vec4(0, 0, 0, 1)) << "where it stood before the turn";
 }
 
+TEST_F(RenderInWindowTest, ABlockedAreaKeepsThePointerFromTheCanvasesButNotFromTheButtonsOverIt) {
+  if (ranInChild) return;
+  qf::GameObject* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<ui::Canvas>()->referenceResolution = {320, 240};
+  qf::GameObject* object = world.CreateObject("Button", canvas);
+  object->AddComponent<ui::RectTransform>()->sizeDelta = {320, 240};
+  object->AddComponent<ui::Image>();
+  object->AddComponent<ui::Button>();
+  int presses = 0;
+  world.CreateObject("Overlay")->AddComponent<RenderGuiOverlay>()->draw = [&presses] {
+    if (qf::gui::Button({20, 20, 120, 40}, "OK")) ++presses;
+    qf::gui::BlockPointer({0, 0, 320, 240});
+  };
+  // The GUI reads the real pointer of the focused window: the test's window takes the focus and
+  // the pointer is moved there.
+  SDL_Window* sdlWindow = SDL_GetWindowFromID(1);
+  ASSERT_NE(sdlWindow, nullptr);
+  SDL_SetWindowInputFocus(sdlWindow);
+  auto moveTo = [&](int x, int y) {
+    SDL_WarpMouseInWindow(sdlWindow, x, y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    Push(e);
+    Frame();
+    Frame();  // the pass that sees the pointer there
+  };
+  moveTo(200, 200);
+  float normal = At(Shot(), 300, 230).r;
+  Mouse(SDL_MOUSEBUTTONDOWN, 200, 200);
+  Frame();
+  EXPECT_EQ(At(Shot(), 300, 230).r, normal) << "the canvas button under the blocked area took no press";
+  Mouse(SDL_MOUSEBUTTONUP, 200, 200);
+  Frame();
+
+  moveTo(60, 40);
+  Mouse(SDL_MOUSEBUTTONDOWN, 60, 40);
+  Frame();
+  Mouse(SDL_MOUSEBUTTONUP, 60, 40);
+  Frame();
+  Frame();
+  EXPECT_EQ(presses, 1) << "the button drawn before the block still takes its press";
+}
+
 TEST_F(RenderInWindowTest, MouseKeysAndCloseBecomeUiPointerInputAndQuit) {
   if (ranInChild) return;
   qf::GameObject* canvas = world.CreateObject("Canvas");

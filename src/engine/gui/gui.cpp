@@ -96,6 +96,14 @@ void Label(Rect rect, std::string_view text, int fontSize) {
   if (state().painter) state().painter->Label(drawn);
 }
 
+void BlockPointer(Rect rect) {
+  if (!state().painter) return;
+  Drawn area;
+  area.rect = rect;
+  area.matrix = GetMatrix();
+  state().painter->Block(area);
+}
+
 void DrawTexture(Rect rect, std::string_view textureName) {
   const Drawn& drawn = Record(Drawn::Kind::Texture, rect, textureName, kDefaultFontSize);
   if (state().painter) state().painter->Texture(drawn);

@@ -53,6 +53,7 @@ void DrawFullScreen(const ScreenAd& ad, Vec2 screen) {
   Vec2 size(unit * 7, unit * 1.6f);
   if (gui::Button({screen.x - size.x - unit * 0.5f, unit * 0.5f, size.x, size.y}, view.button)) Sandbox::Act(view.press);
   style.fontSize = kept;
+  gui::BlockPointer({0, 0, screen.x, screen.y});  // the game under the ad gets no touch
 }
 
 void DrawBanners(const nlohmann::json& banners, Vec2 screen) {
