@@ -29,6 +29,7 @@ walks=(
   "level-selection|wait 2;click Canvas/MainMenuPanel/Content/PlayButton;wait 2;click Canvas/VehicleSelectionPanel/PlayButton;wait 2"
   "level-selection-stars|$earned_stars;wait 2;click Canvas/MainMenuPanel/Content/PlayButton;wait 2;click Canvas/VehicleSelectionPanel/PlayButton;wait 2"
   "settings|wait 2;click Canvas/MainMenuPanel/Content/SettingsButton;wait 2"
+  "controls|wait 2;click Canvas/MainMenuPanel/Content/SettingsButton;wait 2;click Canvas/SettingsPanel/Window/Controls/Button;wait 2"
   # one frame after the click: by the second the gameplay scene has replaced the loading screen
   "loading|wait 2;click Canvas/MainMenuPanel/Content/PlayButton;wait 2;click Canvas/VehicleSelectionPanel/PlayButton;wait 2;click Canvas/LevelSelectionPanel/Levels/Level1;frames 1"
   # the fight's screens: the objective as the cut-scene is skipped, the HUD with every control up,

@@ -81,7 +81,7 @@ def scene():
     dispatcher = obj("AdController", tag="UI", id="dispatcher", components=[
         component("AdController", bannerCanvas=ref("bannerCanvas")),
         component("UnityAdListener"), component("FacebookAdListener"),
-        component("AdmobAdListener"), component("HouseAds"),
+        component("AdmobAdListener"), component("HouseAds"), component("AdInspector"),
     ], children=[obj("BannerCanvas", id="bannerCanvas")])
     close_overlay = button("CloseOverlay", "Back to bench",
                            [show("benchPanel"), hide("overlay"), hide("closeOverlay")],

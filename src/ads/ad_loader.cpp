@@ -10,6 +10,7 @@
 #include "engine/platform/notifications.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/random.h"
+#include "game/player_settings.h"
 
 using qf::Log;
 
@@ -22,9 +23,12 @@ constexpr size_t kMaxDocumentBytes = 1 << 20;
 }  // namespace
 
 void AdloadPlistJsonData::Awake() {
-  if (!commandLineMode) return;
-  isLocalJson = commandLineMode->local;
-  if (!commandLineMode->local) androidLinkJson = commandLineMode->url;
+  if (commandLineMode) {
+    isLocalJson = commandLineMode->local;
+    if (!commandLineMode->local) androidLinkJson = commandLineMode->url;
+  }
+  // With the network switched off the shipped document serves at once, without a request.
+  if (qf::WebRequest::IsOffline()) isLocalJson = true;
 }
 
 void AdloadPlistJsonData::Start() {
@@ -119,10 +123,12 @@ void AdloadPlistJsonData::ReadDocument(const std::string& json) {
     std::string line = what;
     for (size_t i = 0; i < reading.problems.size(); ++i) line += (i ? "; " : ": ") + reading.problems[i].message;
     Log::Error(line);
+    AdConstants::documentProblems.push_back(line);
   };
   auto reading = ReadAds(json);
   if (reading.ok()) {
     adsObject = std::move(reading.record);
+    AdConstants::documentSource = adstate == "ONLINE" ? "server" : "shipped";
     return;
   }
   bool fromServer = adstate == "ONLINE";
@@ -135,12 +141,14 @@ void AdloadPlistJsonData::ReadDocument(const std::string& json) {
     auto shipped = ReadAds(jsonfile.text);
     if (shipped.ok()) {
       adsObject = std::move(shipped.record);
+      AdConstants::documentSource = "shipped";
       return;
     }
     refuse("the shipped ad configuration cannot be applied", shipped);
   }
   Log::Error("the ad configuration falls back to its built-in defaults");
   adsObject = Ads{};
+  AdConstants::documentSource = "defaults";
 }
 
 void AdloadPlistJsonData::KeysAssignment() {
@@ -159,6 +167,8 @@ void AdloadPlistJsonData::PreGameDialogs() {
 void AdloadPlistJsonData::CustomNotifications() {
   const std::string& text = NotificationTexts[size_t(qf::Random::Range(0, int(NotificationTexts.size())))];
   qf::LocalNotifications::Initialize(true);
+  // The player can switch the reminder off in the settings.
+  if (PlayerSettings::reminderOff()) return;
   qf::LocalNotifications::Schedule({kReminderTitle, text, kReminderDelaySeconds, kReminderData});
 }
 

@@ -95,6 +95,7 @@ Autoplay::Autoplay(Program& program, int levels, std::ostream& out)
     : program_(program), levels_(levels), out_(out) {}
 
 int Autoplay::Run() {
+  out_ << "autoplay: random seed " << program_.seed() << " (--seed replays it)\n" << std::flush;
   while (!done_ && !Application::quitRequested()) Step();
   int completed = 0;
   for (const LevelResult& r : results_) completed += r.outcome == "completed";

@@ -259,14 +259,20 @@ json Driver::Expect(const std::string& args) {
   throw DriverError("usage: expect COMMAND OP VALUE (OP: == != < <= > >= contains), expect logged TEXT, expect error COMMAND");
 }
 
+bool Driver::IsBlankOrComment(const std::string& line) {
+  size_t start = line.find_first_not_of(" \t\r");
+  return start == std::string::npos || line[start] == '#';
+}
+
 json Driver::Execute(const std::string& line) {
+  // A client waits for one answer a line, so a blank or comment line gets an empty one.
+  if (IsBlankOrComment(line)) return {{"ok", true}, {"value", nullptr}};
   // The flag describes this line only, and is set once the line is answered: an expect nested
   // in `expect error ...`, or one of an earlier script, must not mark this line.
   bool failedExpect = false;
   json answer;
   try {
     auto [verb, rest] = SplitWord(line);
-    if (verb.empty()) throw DriverError("empty command");
     json value;
     if (verb == "expect") {
       try {
@@ -294,7 +300,6 @@ json Driver::Execute(const std::string& line) {
 int Driver::RunInteractive(std::istream& in, std::ostream& out) {
   std::string line;
   while (!quit_ && std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
     out << Execute(line).dump(-1, ' ', false, json::error_handler_t::replace) << "\n" << std::flush;
   }
   return 0;
@@ -310,8 +315,7 @@ int Driver::RunScript(const std::string& path, std::ostream& out) {
   int lineNumber = 0, refused = 0;
   while (!quit_ && std::getline(in, line)) {
     ++lineNumber;
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
+    if (IsBlankOrComment(line)) continue;
     json answer = Execute(line);
     out << path << ":" << lineNumber << ": " << line << " -> " << answer.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
     if (answer["ok"] == true) continue;

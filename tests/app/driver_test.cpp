@@ -147,8 +147,6 @@ struct BadLine {
 
 TEST_F(DriverTest, MalformedOrUnknownCommandsAreAnsweredAndTheSessionGoesOn) {
   const std::vector<BadLine> lines = {
-      {"", "empty command"},
-      {"   ", "empty command"},
       {"frobnicate now", "frobnicate"},
       {"get", "missing target"},
       {"get Nowhere name", "Nowhere"},
@@ -198,6 +196,16 @@ TEST_F(DriverTest, MalformedOrUnknownCommandsAreAnsweredAndTheSessionGoesOn) {
   EXPECT_EQ(panelGauge->count, 0);
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(Value("scene"), "Boot");
+}
+
+// A client waits for one answer a line: blank and comment lines get an empty one, in order.
+TEST_F(DriverTest, EveryLineOfASessionIsAnswered) {
+  std::istringstream in("\n   \n# a note\n  # an indented note\r\nget Constants.counter\n\t\n");
+  std::ostringstream out;
+  EXPECT_EQ(driver->RunInteractive(in, out), 0);
+  const std::string empty = R"({"ok":true,"value":null})";
+  EXPECT_EQ(out.str(), empty + "\n" + empty + "\n" + empty + "\n" + empty + "\n" + R"({"ok":true,"value":0})" + "\n" +
+                           empty + "\n");
 }
 
 TEST_F(DriverTest, GarbageAndHugeLinesNeverTakeTheSessionDown) {

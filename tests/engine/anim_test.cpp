@@ -418,7 +418,7 @@ TEST_F(AnimatorTest, MisusedParametersAndStatesAreReportedAndChangeNothing) {
 
 TEST_F(AnimatorTest, ShippedFighterControllerFightsAndDies) {
   const std::string previous = qf::Assets::Root();
-  qf::Assets::SetRoot(qf::test::SourceDir() + "/assets");
+  qf::Assets::SetRoot(qf::test::TestAssets());
   std::string error;
   auto fighter = qf::AnimatorController::Load("fighter", &error);
   qf::Assets::SetRoot(previous);

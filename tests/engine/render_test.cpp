@@ -199,21 +199,14 @@ TEST(RenderTintTest, DisabledOverPressedOverHighlightedOverNormal) {
 
 // --- One frame in a window ------------------------------------------------------------------
 
-// A shell command that has a display: the one there is, else a virtual one from xvfb-run.
-std::string WithDisplay(const std::string& command) {
-  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return command;
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) return "";
-  return "xvfb-run -a -s '-screen 0 1280x720x24' " + command;
-}
-
 TEST(RenderWindowTest, TheMainMenuDrawsAPictureOfManyColours) {
   qf::test::TempDir run;
   std::string shot = run.file("menu.png");
   std::ofstream(run.file("shot.qfs")) << "frames 10\nscreenshot " << shot << "\n";
   std::string game = qf::test::GameBinary() + " --window --script " + run.file("shot.qfs") + " --scene MainMenu" +
-                     " --local-config --assets " + qf::test::SourceDir() + "/assets --data-dir " + run.file("data") +
+                     " --local-config --assets " + qf::test::TestAssets() + " --data-dir " + run.file("data") +
                      " --fresh-data > " + run.file("out.txt") + " 2>&1";
-  std::string command = WithDisplay(game);
+  std::string command = qf::test::WithDisplay(game);
   if (command.empty()) GTEST_SKIP() << "no display and no xvfb-run";
   int status = std::system(command.c_str());
   std::ifstream outFile(run.file("out.txt"));
@@ -270,7 +263,7 @@ class RenderInWindowTest : public ::testing::Test {
   void RunUnderXvfb() {
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string command = WithDisplay(self + " --gtest_filter=" + test->test_suite_name() + "." + test->name() +
+    std::string command = qf::test::WithDisplay(self + " --gtest_filter=" + test->test_suite_name() + "." + test->name() +
                                       " > " + dir.file("child.txt") + " 2>&1");
     if (command.empty()) GTEST_SKIP() << "no display and no xvfb-run";
     int status = std::system(command.c_str());
@@ -332,6 +325,14 @@ TEST_F(RenderInWindowTest, TheGuiDrawsButtonsAndTurnedPicturesOverTheCanvases) {
   EXPECT_GT(At(shot, 25, 25).b, 0.2f) << "the button's face";
   EXPECT_EQ(At(shot, 250, 133), qf::Vec4(1, 0, 0, 1)) << "inside the turned picture";
   EXPECT_EQ(At(shot, 234, 150), qf::Vec4(0, 0, 0, 1)) << "where it stood before the turn";
+}
+
+TEST_F(RenderInWindowTest, TheWindowTakesTheShippedIconAndRefusesAMissingOne) {
+  if (ranInChild) return;
+  EXPECT_FALSE(window->SetIcon(dir.file("missing.png")));
+  EXPECT_FALSE(window->hasIcon());
+  EXPECT_TRUE(window->SetIcon(qf::test::SourceDir() + "/assets/icons/256x256/games.quorbek.fight.png"));
+  EXPECT_TRUE(window->hasIcon());
 }
 
 TEST_F(RenderInWindowTest, ABlockedAreaKeepsThePointerFromTheCanvasesButNotFromTheButtonsOverIt) {

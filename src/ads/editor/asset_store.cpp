@@ -48,6 +48,11 @@ std::optional<fs::path> InProject(const fs::path& project, const std::string& re
 }
 
 std::optional<std::string> ReadText(const fs::path& path, std::string& error) {
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) {
+    error = path.string() + " is a folder, not a document";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = SystemError("cannot read " + path.string());

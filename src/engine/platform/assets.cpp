@@ -15,14 +15,10 @@ std::string& RootRef() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-      for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-        if (std::filesystem::exists(dir / "assets" / "scenes" / "build.json")) return (dir / "assets").string();
+      auto installed = exe.parent_path().parent_path() / "share" / "quorbek-fight";
+      if (std::filesystem::exists(installed / "scenes" / "build.json")) return installed.string();
     }
-#ifdef QF_DEFAULT_ASSETS
-    return std::string(QF_DEFAULT_ASSETS);
-#else
-    return std::string("assets");
-#endif
+    return std::string(QF_SOURCE_ASSETS);
   }();
   return root;
 }
@@ -41,6 +37,22 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error)
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+bool WriteText(const std::string& path, const std::string& text, std::string& error) {
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+      error = "cannot write " + temp;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) error = "cannot replace " + path;
+  return !ec;
 }
 
 std::optional<nlohmann::json> ReadJson(const std::string& path, std::string* error) {

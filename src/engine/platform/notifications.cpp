@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/application.h"
+#include "engine/platform/assets.h"
 #include "engine/platform/log.h"
 
 extern char** environ;
@@ -55,19 +56,7 @@ void Store(const std::vector<Notification>& pending) {
   for (auto& n : pending)
     doc.push_back({{"title", n.title}, {"text", n.text}, {"delaySeconds", n.delaySeconds},
                    {"customData", n.customData}, {"dueUnixTime", n.dueUnixTime}});
-  // Written aside and renamed, so a crash never leaves half a file.
-  std::string path = StorePath(), temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << doc.dump(2) << "\n";
-    if (!out) {
-      Log::Warning("notifications: cannot write " + temp);
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) Log::Warning("notifications: cannot replace " + path);
+  if (std::string error; !Assets::WriteText(StorePath(), doc.dump(2) + "\n", error)) Log::Warning("notifications: " + error);
 }
 
 // Runs a session tool by argv (never a shell) and waits for it; false when it is not there.
@@ -88,7 +77,10 @@ bool SessionDelivery() { return !Application::headless() && std::getenv("DBUS_SE
 }  // namespace
 
 void Initialize(bool cancelPending) {
-  if (!cancelPending) return;
+  if (cancelPending) CancelAll();
+}
+
+void CancelAll() {
   Store({});
   if (SessionDelivery()) RunTool({"systemctl", "--user", "stop", std::string(kTimerUnit) + ".timer"});
 }

@@ -95,7 +95,7 @@ void PlayInput::Update() {
     steering_ = false;
     return;
   }
-  Vec2 axis = KeyAxis() + stick_;
+  Vec2 axis = KeyAxis() + Input::SteeredAxis(stick_);
   bool steering = axis != Vec2(0.0f);
   if (steering || steering_) Input::SetAxis(axis);  // clamped there
   steering_ = steering;
