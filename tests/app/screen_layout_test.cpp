@@ -46,6 +46,7 @@ std::vector<Screen> ShippedScreens() {
       menuScreen("garage", "Canvas/VehicleSelectionPanel"),
       menuScreen("level selection", "Canvas/LevelSelectionPanel"),
       menuScreen("settings", "Canvas/SettingsPanel"),
+      menuScreen("controls", "Canvas/ControlsPanel"),
       menuScreen("unlock offer", "Canvas/UnlockNextLevelPanel"),
       menuScreen("rate us", "Canvas/RateUsPopup"),
       menuScreen("congratulations", "Canvas/CongratsPopup"),
