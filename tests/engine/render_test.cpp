@@ -293,6 +293,15 @@ class RenderInWindowTest : public ::testing::Test {
     const uint8_t* px = &p.rgba[(size_t(y) * p.width + x) * 4];
     return qf::Vec4(px[0], px[1], px[2], px[3]) / 255.0f;
   }
+  // A canvas button over the whole window.
+  ui::Button* FullWindowButton() {
+    qf::GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<ui::Canvas>()->referenceResolution = {320, 240};
+    qf::GameObject* object = world.CreateObject("Button", canvas);
+    object->AddComponent<ui::RectTransform>()->sizeDelta = {320, 240};
+    object->AddComponent<ui::Image>();
+    return object->AddComponent<ui::Button>();
+  }
   void Push(SDL_Event event) { SDL_PushEvent(&event); }
   void Mouse(Uint32 type, int x, int y) {
     SDL_Event e{};
@@ -337,12 +346,7 @@ TEST_F(RenderInWindowTest, TheWindowTakesTheShippedIconAndRefusesAMissingOne) {
 
 TEST_F(RenderInWindowTest, ABlockedAreaKeepsThePointerFromTheCanvasesButNotFromTheButtonsOverIt) {
   if (ranInChild) return;
-  qf::GameObject* canvas = world.CreateObject("Canvas");
-  canvas->AddComponent<ui::Canvas>()->referenceResolution = {320, 240};
-  qf::GameObject* object = world.CreateObject("Button", canvas);
-  object->AddComponent<ui::RectTransform>()->sizeDelta = {320, 240};
-  object->AddComponent<ui::Image>();
-  object->AddComponent<ui::Button>();
+  FullWindowButton();
   int presses = 0;
   world.CreateObject("Overlay")->AddComponent<RenderGuiOverlay>()->draw = [&presses] {
     if (qf::gui::Button({20, 20, 120, 40}, "OK")) ++presses;
@@ -382,12 +386,7 @@ TEST_F(RenderInWindowTest, ABlockedAreaKeepsThePointerFromTheCanvasesButNotFromT
 
 TEST_F(RenderInWindowTest, MouseKeysAndCloseBecomeUiPointerInputAndQuit) {
   if (ranInChild) return;
-  qf::GameObject* canvas = world.CreateObject("Canvas");
-  canvas->AddComponent<ui::Canvas>()->referenceResolution = {320, 240};
-  qf::GameObject* object = world.CreateObject("Button", canvas);
-  object->AddComponent<ui::RectTransform>()->sizeDelta = {320, 240};
-  object->AddComponent<ui::Image>();
-  auto* button = object->AddComponent<ui::Button>();
+  ui::Button* button = FullWindowButton();
   Frame();
   float normal = At(Shot(), 10, 10).r;
 
