@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from widgets import (PALETTE, button, component, hide, image, label, obj, rect, ref, show,
+from widgets import (PALETTE, button, component, hide, image, label, obj, rect, ref, screen_canvas, show,
                      stretch, wire, write_scene)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -89,7 +89,7 @@ def scene():
     close_overlay["active"] = False
     # The buttons call the canvas's TESTING, so the canvas object is "bench".
     canvas = obj("Canvas", id="bench", components=[
-        component("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+        screen_canvas(),
         component("RectTransform"),
         component("TESTING", logs=ref("logs", "Text"), adsizeLabel=ref("adsizeLabel", "Text"),
                   adsizeSlider=ref("adsizeSlider", "Slider")),

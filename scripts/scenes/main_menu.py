@@ -12,8 +12,8 @@ sys.dont_write_bytecode = True  # the panel modules are imported; leave no cache
 
 import garage  # noqa: E402
 import level_selection  # noqa: E402
-from widgets import (PALETTE, button, component, image, label, obj, rect, ref, show,  # noqa: E402
-                     stretch, text, wire, write_scene)
+from widgets import (PALETTE, button, component, image, label, obj, progress_bar, rect, ref,  # noqa: E402
+                     screen_canvas, show, stretch, text, wire, write_scene)
 
 ASSETS = os.path.join(HERE, "..", "..", "assets")
 SCENE = os.path.join(ASSETS, "scenes", "MainMenu.json")
@@ -60,7 +60,7 @@ def window(window_id, size, children):
 # ---- Main menu ---------------------------------------------------------------------------------
 
 def name_entry():
-    field_text = obj("Text", [stretch(24), text("", 44, align="MiddleLeft")], id="nameInputText")
+    field_text = obj("Text", [stretch(24), text("", 44, align="MiddleLeft", ellipsis=True)], id="nameInputText")
     underline = obj("Underline", [rect((0, 0), (0, 6), (0, 0), (1, 0), (0.5, 0)),
                                   image(PALETTE["accent"], raycast=False)])
     field = obj("NameInput", [
@@ -76,7 +76,7 @@ def name_entry():
 
 def main_menu_panel():
     player = card("PlayerCard", (50, -50), (560, 110), [
-        label("PlayerName", "You", size=(500, 100), font=48, align="MiddleLeft", id="playerName"),
+        label("PlayerName", "You", size=(500, 100), font=48, align="MiddleLeft", id="playerName", ellipsis=True),
     ], anchor=(0, 1), pivot=(0, 1))
     coins = card("CoinsCard", (-50, -50), (400, 110), [
         obj("CoinIcon", [rect((-130, 0), (70, 70)), image(sprite=COIN_SPRITE, raycast=False)]),
@@ -297,13 +297,7 @@ def popups():
 # ---- Loading screen ----------------------------------------------------------------------------
 
 def loading_screen():
-    bar = obj("LoadingBar", [
-        rect((0, -60), (1100, 60)),
-        component("Slider", value=0, interactable=False, fillRect=ref("loadingFill")),
-    ], [
-        obj("Background", [stretch(), image(PALETTE["panel"], raycast=False)]),
-        obj("Fill", [rect(size=(0, 0)), image(PALETTE["accent"], raycast=False)], id="loadingFill"),
-    ], id="loadingBar")
+    bar = progress_bar("LoadingBar", (0, -60), (1100, 60), "loadingBar", "loadingFill")
     loader = component("SceneLoader", loadingBar=ref("loadingBar", "Slider"), scene=GAMEPLAY_SCENE,
                        loadingText=ref("loadingText", "Text"))
     return obj("Loading", [stretch(), image(PALETTE["backdrop"]), loader], [
@@ -318,7 +312,7 @@ def loading_screen():
 
 def canvas():
     return obj("Canvas", [
-        component("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+        screen_canvas(),
         component("RectTransform"),
     ], [
         obj("Backdrop", [stretch(), image(PALETTE["backdrop"], raycast=False)]),

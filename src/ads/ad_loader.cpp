@@ -1,5 +1,7 @@
 #include "ads/ad_loader.h"
 
+#include <algorithm>
+
 #include "ads/ad_constants.h"
 #include "analytics/analytics_manager.h"
 #include "engine/core/ref_traits.h"
@@ -100,8 +102,18 @@ void AdloadPlistJsonData::UseShippedDocument() {
 
 void AdloadPlistJsonData::timer() { ++loadTimer; }
 
+float AdloadPlistJsonData::progress() const {
+  switch (stage_) {
+    case Stage::Waiting: return 0.1f + 0.5f * std::min(1.0f, float(loadTimer) / float(std::max(loadingTime, 1)));
+    case Stage::Read: return 0.7f;
+    case Stage::Applied: return 0.9f;
+  }
+  return 0;
+}
+
 void AdloadPlistJsonData::loadfromJson(const std::string& json) {
   ReadDocument(json);
+  stage_ = Stage::Read;
   Invoke("KeysAssignment", 0.5f);
 }
 
@@ -141,6 +153,7 @@ void AdloadPlistJsonData::ReadDocument(const std::string& json) {
 
 void AdloadPlistJsonData::KeysAssignment() {
   ApplyToAdConstants(adsObject);
+  stage_ = Stage::Applied;
   waitForSceneLoad = isLocalJson ? 2 : 1;
   Invoke("PreGameDialogs", float(waitForSceneLoad));
   Log::Info("state: " + adstate);

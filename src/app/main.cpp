@@ -12,6 +12,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/scene_pass.h"
 #include "engine/render/window.h"
+#include "sdk/sandbox/sandbox.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
   }
   qf::Program program(*options);
   program.AttachWindow(window.get());
+  // In the window a shown test ad waits for the player's press; the demo plays on by itself.
+  qf::sdk::Sandbox::SetPlayerDecides(window && !options->autoplay);
   if (!program.Start()) {
     // The log may be silenced for a driven session; a failed start is always told, once.
     if (!qf::Log::Echoes(qf::LogLevel::Error))
