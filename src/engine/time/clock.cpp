@@ -1,11 +1,26 @@
 #include "engine/time/clock.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace qf {
 
 double AsDecimal(float value) {
-  // The shortest text that reads back as the same float is the decimal the caller wrote.
+  // The shortest text that reads back as the same float is the decimal the caller wrote. The
+  // usual delays have few decimals: the first of up to six that reads back is that text's value
+  // (the product is exact below a million; a tie between two candidates that read back is left
+  // to the text).
+  constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  if (std::fabs(value) < 1e6f)
+    for (double power : kPowers) {
+      const double scaled = double(value) * power;
+      const double digits = std::nearbyint(scaled);
+      if (std::fabs(scaled - digits) == 0.5) {
+        if (float(std::floor(scaled) / power) == value || float(std::ceil(scaled) / power) == value) break;
+        continue;
+      }
+      if (float(digits / power) == value) return digits / power;
+    }
   char text[32];
   auto written = std::to_chars(text, text + sizeof text, value);
   double decimal = value;
