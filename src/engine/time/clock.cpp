@@ -1,15 +1,19 @@
 #include "engine/time/clock.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 
 namespace qf {
 
-double AsDecimal(float value) {
-  // The shortest text that reads back as the same float is the decimal the caller wrote. The
-  // usual delays have few decimals: the first of up to six that reads back is that text's value
-  // (the product is exact below a million; a tie between two candidates that read back is left
-  // to the text).
+namespace {
+
+// The shortest text that reads back as the same float is the decimal the caller wrote. The
+// usual delays have few decimals: the first of up to six that reads back is that text's value
+// (the product is exact below a million; a tie between two candidates that read back is left
+// to the text).
+double DecimalOf(float value) {
   constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
   if (std::fabs(value) < 1e6f)
     for (double power : kPowers) {
@@ -26,6 +30,19 @@ double AsDecimal(float value) {
   double decimal = value;
   if (written.ec == std::errc()) std::from_chars(text, written.ptr, decimal);
   return decimal;
+}
+
+}  // namespace
+
+double AsDecimal(float value) {
+  // A delay tends to repeat (a constant at a call site, a repeating call's rate): the last
+  // answer is kept, by the float's bits.
+  thread_local uint32_t lastBits = 0;
+  thread_local double lastDecimal = 0;
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  if (bits == lastBits) return lastDecimal;
+  lastBits = bits;
+  return lastDecimal = DecimalOf(value);
 }
 
 int Clock::BeginFrame(double unscaledDelta) {
