@@ -439,8 +439,10 @@ struct PhysicsWorld::Impl {
     for (size_t i = 0; i < contacts.size(); ++i) before.push_back({contacts[i].key, i});
     std::sort(before.begin(), before.end());
     std::vector<bool> kept(contacts.size(), false);
+    // Each contact holds two references that count their copies: it is made once in `now` and
+    // copied once into its event; an ended contact is moved into its event.
     std::vector<Contact> now;
-    std::vector<Event> touching;
+    std::vector<Phase> phases;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
       const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -450,21 +452,21 @@ struct PhysicsWorld::Impl {
       ColliderRecord* a = RecordOf(m->getBody0());
       ColliderRecord* b = RecordOf(m->getBody1());
       if (!touches || !a || !b) continue;
-      Contact c{PairKey(a->id, b->id), a->id, b->id, a->collider, b->collider,
-                a->collider->isTrigger || b->collider->isTrigger};
+      Contact& c = now.emplace_back(Contact{PairKey(a->id, b->id), a->id, b->id, a->collider, b->collider,
+                                            a->collider->isTrigger || b->collider->isTrigger});
       std::optional<size_t> was = ContactBefore(c.key);
       bool stays = was && contacts[*was].trigger == c.trigger;
       if (stays) {
         kept[*was] = true;
         c.entered = contacts[*was].entered;
       }
-      now.push_back(c);
-      touching.push_back({c, stays ? Phase::Stay : Phase::Enter});
+      phases.push_back(stays ? Phase::Stay : Phase::Enter);
     }
     std::vector<Event> events;
+    events.reserve(now.size());
     for (size_t i = 0; i < contacts.size(); ++i)
-      if (!kept[i] && contacts[i].entered) events.push_back({contacts[i], Phase::Exit});
-    events.insert(events.end(), touching.begin(), touching.end());
+      if (!kept[i] && contacts[i].entered) events.push_back({std::move(contacts[i]), Phase::Exit});
+    for (size_t i = 0; i < now.size(); ++i) events.push_back({now[i], phases[i]});
     contacts = std::move(now);
     return events;
   }
