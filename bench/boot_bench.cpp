@@ -33,4 +33,14 @@ void BM_BootToAdControllerLocal(benchmark::State& state) {
 }
 BENCHMARK(BM_BootToAdControllerLocal)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The floor of a whole process: spawning /bin/true and waiting for it.
+void BM_SpawnTrue(benchmark::State& state) {
+  for (auto _ : state)
+    if (RunGame({"/bin/true"}) != 0) {
+      state.SkipWithError("/bin/true failed");
+      return;
+    }
+}
+BENCHMARK(BM_SpawnTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
