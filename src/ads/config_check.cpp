@@ -261,6 +261,7 @@ class MemberScan : public nlohmann::json_sax<json> {
   bool start_array(std::size_t) override { return Open(json::array()); }
   bool end_array() override { return Close(); }
   bool key(string_t& key) override {
+    if (depth_ == 2) innerKey_ = key;
     if (depth_ != 1) return true;
     key_ = key;
     offsets[key] = OpeningQuote();
@@ -284,13 +285,18 @@ class MemberScan : public nlohmann::json_sax<json> {
   template <class T>
   bool Scalar(T value) {
     if (depth_ == 1) members[key_] = value;
-    else if (depth_ == 2) value_.push_back(value);
+    else if (depth_ == 2) Add(json(value));
     return true;
+  }
+  // A member of the top-level key's value: an element of an array or a member of an object.
+  void Add(json value) {
+    if (value_.is_object()) value_[innerKey_] = std::move(value);
+    else value_.push_back(std::move(value));
   }
   bool Open(json empty) {
     if (depth_ == 0) objectStart = std::size_t(furthest_ - text_.data()) - 1;
     if (depth_ == 1) value_ = empty;
-    if (depth_ == 2) value_.push_back(empty);  // deeper values are kept by kind alone
+    if (depth_ == 2) Add(std::move(empty));  // deeper values are kept by kind alone
     ++depth_;
     return true;
   }
@@ -305,6 +311,7 @@ class MemberScan : public nlohmann::json_sax<json> {
   const char* furthest_;
   int depth_ = 0;
   std::string key_;
+  std::string innerKey_;  // the last key inside an object value
   json value_;
 };
 

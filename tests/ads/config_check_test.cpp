@@ -229,6 +229,16 @@ TEST(ConfigCheckDocumentTest, ValidateFailsOnlyOnWhatStopsTheDocument) {
 namespace {
 
 // A value nested far deeper than a recursive walk could follow is named, not written out.
+// An object as a key's value (the ad sandbox profile given by mistake) is read member by member.
+TEST(ConfigCheckDocumentTest, AnObjectValueIsReadByItsMembers) {
+  const std::vector<Finding> findings =
+      CheckDocument(R"({"default": {"load": "fill", "latency": 0.5, "units": [1, {"a": 2}]}, "adsSwitch": "1"})");
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(findings[0].key, "default");
+  EXPECT_EQ(findings[0].message, "default {...}: not a key of the configuration");
+  EXPECT_FALSE(HasErrors(findings));
+}
+
 TEST(ConfigCheckDocumentTest, AVeryDeepUnknownValueIsReportedWithoutWalkingIt) {
   constexpr std::size_t kDepth = 200000;
   const std::string document = "{\"deep\": " + std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
