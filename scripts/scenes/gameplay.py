@@ -175,7 +175,7 @@ def fighter(index, stats):
         comp("Rigidbody", mass=70, freezeRotationX=True, freezeRotationZ=True),
         comp("Animator", controller="fighter"),
         comp("Figure", bodyColor=stats["color"], legColor=[0.12, 0.12, 0.16, 1]),
-        comp("ThirdPersonController", moveSpeed=3.0 + 2.0 * stats["speed"], turnSpeed=720),
+        comp("ThirdPersonController", moveSpeed=3.0 + 2.0 * stats["speed"], turnSpeed=900, pivotTime=0.1),
         comp("CharacterHealth", maxHealth=100, currentHealth=100, onDeath=calls(
             call(fid, "AIDeathScriptCustom", "PlayerDied"),
             call(fid, "Animator", "Play", "Dead"))),
@@ -414,7 +414,7 @@ def round_button(name, caption, pos, size, color, clicks=(), down=(), up=(), key
         fields["onPointerUp"] = calls(*up)
     c = [rect(pos, size, anchor, anchor), image(color), comp("Button", **fields)]
     if key:
-        c.append(comp("KeyShortcut", key=key))
+        c.append(comp("KeyShortcut", key=key, hold=bool(down or up)))
     caption_obj = obj("Label", [stretch(), text(caption, font)])
     return obj(name, comps(*c), children=[caption_obj, *children], id=id)
 

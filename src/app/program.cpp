@@ -70,6 +70,7 @@ bool Program::Start() {
 
 void Program::Frame(double delta) {
   if (window_) window_->BeginFrame();
+  else keySteering_.Update();
   world_->Frame(delta);
   if (window_) window_->EndFrame();
   // The headless game follows the wall clock; driven runs go as fast as they can unless asked.

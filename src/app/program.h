@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 #include "engine/core/world.h"
+#include "engine/render/play_input.h"
 
 namespace qf::render {
 class Window;
@@ -37,6 +38,7 @@ class Program {
   Options options_;
   std::unique_ptr<World> world_;
   render::Window* window_ = nullptr;
+  render::KeySteering keySteering_;  // headless; the window steers by its own
   bool shutDown_ = false;
   double nextWallTime_ = 0;
 };

@@ -13,13 +13,12 @@
 #include "engine/render/camera.h"
 #include "engine/time/clock.h"
 #include "game/level_complete_trigger.h"
+#include "game/nearest_enemy.h"
 
 namespace {
 
 // Closer than this the way to an enemy turns too fast to steer a camera by.
 constexpr float kTooCloseToAim = 0.3f;
-
-float GroundDistance(qf::Vec3 a, qf::Vec3 b) { return glm::length(qf::Vec2(a.x - b.x, a.z - b.z)); }
 
 }  // namespace
 
@@ -51,23 +50,10 @@ void GameFollowCamera::DefaultView() {
   wantedFieldOfView_ = defaultFieldOfView_;
 }
 
-qf::GameObject* GameFollowCamera::NearestEnemy(qf::Vec3 from, float range) {
-  qf::GameObject* nearest = nullptr;
-  float best = range;
-  for (qf::GameObject* enemy : qf::GameObject::FindGameObjectsWithTag("Respawn")) {
-    float d = GroundDistance(enemy->transform.position(), from);
-    if (d <= best) {
-      best = d;
-      nearest = enemy;
-    }
-  }
-  return nearest;
-}
-
 float GameFollowCamera::WantedYaw() const {
   qf::Vec3 at = target->transform.position();
-  qf::GameObject* enemy = NearestEnemy(at, engageRange);
-  if (!enemy || GroundDistance(enemy->transform.position(), at) < kTooCloseToAim) return FollowCamera::WantedYaw();
+  qf::GameObject* enemy = game::NearestEnemy(at, engageRange);
+  if (!enemy || game::GroundDistance(enemy->transform.position(), at) < kTooCloseToAim) return FollowCamera::WantedYaw();
   qf::Vec3 toEnemy = enemy->transform.position() - at;
   return glm::degrees(std::atan2(toEnemy.x, toEnemy.z));
 }

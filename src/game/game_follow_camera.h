@@ -24,9 +24,6 @@ class GameFollowCamera : public FollowCamera {
   void CloseUp();
   void DefaultView();
 
-  // The live enemy (tagged "Respawn") nearest to `from` on the ground within `range`, or null.
-  static qf::GameObject* NearestEnemy(qf::Vec3 from, float range);
-
  protected:
   float WantedYaw() const override;
 
