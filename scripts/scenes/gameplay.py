@@ -58,6 +58,8 @@ SPAWN_Z, FENCE_Z, STREET_HALF_WIDTH = -14.0, 24.0, 5.0
 GATE_HALF_WIDTH = 2.0  # the fence fills a gate in the wall across the street's end
 ENEMY_COLORS = [[0.55, 0.12, 0.12, 1], [0.25, 0.25, 0.28, 1], [0.35, 0.45, 0.15, 1], [0.5, 0.3, 0.1, 1]]
 PLAY_FOV = 64  # degrees: vertical in a wide window, and the least horizontal one in a tall window
+CIVILIAN_SHIRTS = [[0.95, 0.85, 0.45, 1], [0.55, 0.85, 0.95, 1], [0.95, 0.7, 0.8, 1], [0.7, 0.95, 0.6, 1]]
+CIVILIAN_TROUSERS = [[0.85, 0.8, 0.65, 1], [0.45, 0.6, 0.85, 1], [0.9, 0.9, 0.9, 1]]
 LIMB_TAG = "Limb"  # fists, feet and weapons: no hit rule, pick-up or fence reacts to them
 
 
@@ -223,10 +225,12 @@ def enemy(level, n, stats, pos, rng):
 
 
 def civilian(level, n, pos, rng):
+    # Bystanders wear light shirts and light trousers, which no thug does, so a player tells
+    # them from the fight at a glance.
     o = obj("Civilian%d" % n, comps(
         comp("Animator", controller="fighter"),
-        comp("Figure", bodyColor=[round(rng.uniform(0.4, 0.95), 2), round(rng.uniform(0.4, 0.95), 2),
-                                  round(rng.uniform(0.4, 0.95), 2), 1], height=round(rng.uniform(0.85, 1.0), 2))))
+        comp("Figure", bodyColor=rng.choice(CIVILIAN_SHIRTS), legColor=rng.choice(CIVILIAN_TROUSERS),
+             height=round(rng.uniform(0.85, 1.0), 2))))
     o["transform"] = place(pos, (0, rng.choice([90, -90, 0]), 0))
     return o
 
