@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Screenshots of the menu screens in a window under Xvfb, at 1280x720 and 1920x1080, into
-# docs/screenshots/SCREEN-WIDTHxHEIGHT.png. Each screen is a short driver walk from a fresh
+# Screenshots of the menu screens in a window under Xvfb, at 1280x720 and 1920x1080, and of a
+# fight also in a tall 1080x1920 window, into docs/screenshots/SCREEN-WIDTHxHEIGHT.png. Each
+# screen is a short driver walk from a fresh
 # start; a walk that fails (a screen not there yet) is reported and skipped.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -uo pipefail
@@ -29,11 +30,19 @@ walks=(
   "loading|wait 2;click Canvas/MainMenuPanel/Content/PlayButton;wait 2;click Canvas/VehicleSelectionPanel/PlayButton;wait 2;click Canvas/LevelSelectionPanel/Levels/Level1;frames 1"
 )
 
+# Level 1 after the cut-scene: walk up the street into the first thugs and punch on the way.
+fight="prefs set LevelManager 0;set Constants.selectedLevel 0;set Constants.selectedPlayer 0;load Gameplay;wait 0.5"
+fight="$fight;click Canvas/SkipButton;click Canvas/ObjectivePanel/OkButton;key down w;wait 2.2;key up w"
+fight="$fight;key down j;frames 1;key up j;wait 0.6;key down j;frames 1;key up j;wait 0.1"
+fight_walks=("gameplay-fight|$fight")
+
 status=0
-for size in 1280x720 1920x1080; do
+for size in 1280x720 1920x1080 1080x1920; do
   width=${size%x*}
   height=${size#*x}
-  for walk in "${walks[@]}"; do
+  screens=("${fight_walks[@]}")
+  [ "$size" = 1080x1920 ] || screens+=("${walks[@]}")
+  for walk in "${screens[@]}"; do
     name=${walk%%|*}
     file="$out/$name-$size.png"
     script="$work/$name.qfs"
@@ -41,7 +50,7 @@ for size in 1280x720 1920x1080; do
     echo "screenshot $PWD/$file" >> "$script"
     if xvfb-run -a -s "-screen 0 ${width}x${height}x24" \
         "$game" --window --window-size "$size" --script "$script" --scene MainMenu --local-config --assets assets \
-        --data-dir "$work/data" --fresh-data > "$work/$name.log" 2>&1; then
+        --data-dir "$work/data" --fresh-data --seed 3 > "$work/$name.log" 2>&1; then
       echo "wrote $file"
     else
       echo "skipped $name at $size:" >&2
