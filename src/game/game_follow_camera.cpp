@@ -55,7 +55,14 @@ float GameFollowCamera::WantedYaw() const {
   qf::GameObject* enemy = game::NearestEnemy(at, engageRange);
   if (!enemy || game::GroundDistance(enemy->transform.position(), at) < kTooCloseToAim) return FollowCamera::WantedYaw();
   qf::Vec3 toEnemy = enemy->transform.position() - at;
-  return glm::degrees(std::atan2(toEnemy.x, toEnemy.z));
+  float yawToEnemy = glm::degrees(std::atan2(toEnemy.x, toEnemy.z));
+  // A close enemy is seen past the fighter's shoulder, on the side the camera already stands, so
+  // the fighter's body does not hide it; a farther one shows over the fighter's head anyway.
+  qf::Vec3 look = transform().forward();
+  float side = std::remainder(glm::degrees(std::atan2(look.x, look.z)) - yawToEnemy, 360.0f) < 0 ? -1.0f : 1.0f;
+  float closeness = std::clamp((engageRange - glm::length(qf::Vec2(toEnemy.x, toEnemy.z))) /
+                                   (engageRange - kShoulderDistance), 0.0f, 1.0f);
+  return yawToEnemy + side * kShoulderAngle * closeness;
 }
 
 QF_REGISTER_TYPE(GameFollowCamera) {

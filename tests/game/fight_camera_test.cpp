@@ -56,6 +56,22 @@ class FightCameraTest : public ShippedLevel {
     }
     ui::SetScreenSize(screen);
   }
+  // The fighter's body does not hide the opponent it faces: the opponent's chest is outside the
+  // box the fighter covers on screen (shoulder to shoulder, feet to head).
+  void ExpectBeside(GameObject& opponent) {
+    Camera* camera = Camera::current();
+    glm::mat4 viewProjection = render::ScenePassRenderer::ViewProjection(*camera, 16.0f / 9);
+    auto onScreen = [&](Vec3 point) {
+      glm::vec4 clip = viewProjection * glm::vec4(point, 1);
+      return Vec2(clip.x, clip.y) / clip.w;
+    };
+    Vec3 feet = Fighter().transform.position(), right = camera->gameObject()->transform.right() * 0.25f;
+    Vec2 low = glm::min(onScreen(feet - right), onScreen(feet + Vec3(0, 1.8f, 0) + right));
+    Vec2 high = glm::max(onScreen(feet - right), onScreen(feet + Vec3(0, 1.8f, 0) + right));
+    Vec2 chest = onScreen(opponent.transform.position() + Vec3(0, 1.1f, 0));
+    bool hidden = chest.x > low.x && chest.x < high.x && chest.y > low.y && chest.y < high.y;
+    EXPECT_FALSE(hidden) << "the fighter hides " << opponent.name;
+  }
   // Everything drawn on the HUD's bars and controls (the health bar, the counter, the buttons).
   static std::vector<ui::Placement> HudPanels() {
     std::vector<ui::Placement> panels;
@@ -124,6 +140,7 @@ TEST_F(FightCameraTest, AFightKeepsTheFighterAndItsOpponentInView) {
       if (facedFor >= 1 && GroundDistance(*enemy, Fighter()) < 6) {
         ExpectFramed(Fighter(), "fighter");
         ExpectFramed(*enemy, "opponent");
+        ExpectBeside(*enemy);
         ++framedChecks;
       }
       ExpectCameraInTheOpen("t " + std::to_string(time));
