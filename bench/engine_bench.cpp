@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "floors.h"
 #include "engine/core/ref_traits.h"
 #include "engine/core/world.h"
 #include "engine/platform/assets.h"
@@ -51,23 +52,9 @@ QF_REGISTER_TYPE(BenchTicker) {
   type.op("Tick", &BenchTicker::Tick);
 }
 
-// The baseline: the same trivial Update through a plain virtual call on heap objects.
-struct PlainBase {
-  virtual ~PlainBase() = default;
-  virtual void Update() = 0;
-};
-struct PlainTicker : PlainBase {
-  int ticks = 0;
-  void Update() override { ++ticks; }
-};
-
 constexpr int kUpdaters = 10000;
 
-std::vector<std::unique_ptr<PlainBase>> PlainObjects() {
-  std::vector<std::unique_ptr<PlainBase>> objects;
-  for (int i = 0; i < kUpdaters; ++i) objects.push_back(std::make_unique<PlainTicker>());
-  return objects;
-}
+std::vector<std::unique_ptr<PlainBase>> PlainObjects() { return MakePlainTickers(kUpdaters); }
 
 void PlainPass(std::vector<std::unique_ptr<PlainBase>>& objects) {
   for (auto& o : objects) o->Update();
@@ -82,7 +69,8 @@ void BM_PlainVirtualUpdate10k(benchmark::State& state) {
 BENCHMARK(BM_PlainVirtualUpdate10k);
 
 // One world frame with 10,000 live components that override Update. The counters put the
-// same run's plain loop beside it: plain_ns a pass, and ratio = frame / plain.
+// same run's plain virtual loop beside it: plain_ns a pass, ratio = frame / plain, and
+// callback_ns = frame / 10,000, what one object's Update costs the frame.
 void BM_FrameUpdate10k(benchmark::State& state) {
   qf::Log::SetEcho(false);
   qf::World world;
@@ -106,6 +94,7 @@ void BM_FrameUpdate10k(benchmark::State& state) {
   state.counters["frame_ns"] = frameSeconds / double(passes) * 1e9;
   state.counters["plain_ns"] = plainSeconds / double(passes) * 1e9;
   state.counters["ratio"] = frameSeconds / plainSeconds;
+  state.counters["callback_ns"] = frameSeconds / double(passes) * 1e9 / kUpdaters;
 }
 BENCHMARK(BM_FrameUpdate10k);
 

@@ -1,6 +1,6 @@
-// The gameplay scene headless: one frame with 10, 50 and 200 enemies fighting (target: under
-// 150 us with 10); a whole level played by the autoplay bot, game time against wall time
-// (target: 100x real time or faster); and the arena drawn in a 1280x720 window, frames per
+// The gameplay scene headless: one frame with 10, 50 and 200 enemies fighting (the extra
+// enemies are the bench's own, no shipped level has them); one level and twelve played by the
+// autoplay bot, game time against wall time; and the arena drawn in a 1280x720 window, frames per
 // second (needs a display: xvfb-run -a -s '-screen 0 1280x720x24' build/bench/qf_bench
 // --benchmark_filter=Gameplay).
 #include <benchmark/benchmark.h>
@@ -105,7 +105,7 @@ void BM_GameplayBotLevel(benchmark::State& state) {
       return;
     }
     std::ostringstream transcript;
-    qf::Autoplay bot(program, 1, transcript);
+    qf::Autoplay bot(program, int(state.range(0)), transcript);
     auto start = std::chrono::steady_clock::now();
     bot.Run();
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -114,7 +114,7 @@ void BM_GameplayBotLevel(benchmark::State& state) {
   state.counters["game_s"] = gameSeconds / double(state.iterations());
   state.counters["times_real_time"] = gameSeconds / wallSeconds;
 }
-BENCHMARK(BM_GameplayBotLevel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_GameplayBotLevel)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_WindowGameplayFrame(benchmark::State& state) {
   qf::Log::SetEcho(false);

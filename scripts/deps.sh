@@ -9,7 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri libimgui-dev libstb-dev
   libtweeny-dev libbullet-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  fonts-dejavu-core xvfb xauth sox ffmpeg python3-aiosmtpd openssl ccache
+  fonts-dejavu-core fonts-wqy-microhei xvfb xauth sox ffmpeg python3-aiosmtpd openssl ccache iproute2
+  desktop-file-utils appstream dpkg-dev man-db
+  clang libclang-rt-14-dev
 )
 
 missing=()

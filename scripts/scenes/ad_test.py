@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from widgets import (PALETTE, button, component, hide, image, label, obj, rect, ref, show,
+from widgets import (PALETTE, button, component, hide, image, label, obj, rect, ref, screen_canvas, show,
                      stretch, wire, write_scene)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -81,7 +81,7 @@ def scene():
     dispatcher = obj("AdController", tag="UI", id="dispatcher", components=[
         component("AdController", bannerCanvas=ref("bannerCanvas")),
         component("UnityAdListener"), component("FacebookAdListener"),
-        component("AdmobAdListener"), component("HouseAds"),
+        component("AdmobAdListener"), component("HouseAds"), component("AdInspector"),
     ], children=[obj("BannerCanvas", id="bannerCanvas")])
     close_overlay = button("CloseOverlay", "Back to bench",
                            [show("benchPanel"), hide("overlay"), hide("closeOverlay")],
@@ -89,7 +89,7 @@ def scene():
     close_overlay["active"] = False
     # The buttons call the canvas's TESTING, so the canvas object is "bench".
     canvas = obj("Canvas", id="bench", components=[
-        component("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+        screen_canvas(),
         component("RectTransform"),
         component("TESTING", logs=ref("logs", "Text"), adsizeLabel=ref("adsizeLabel", "Text"),
                   adsizeSlider=ref("adsizeSlider", "Slider")),

@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from garage import FIGHTERS  # noqa: E402
-from widgets import (PALETTE, button, component, hide, image, label, obj, rect, ref, show,  # noqa: E402
+from widgets import (PALETTE, button, component, hide, image, label, obj, rect, ref, screen_canvas, show,  # noqa: E402
                      stretch, text, wire, write_scene)
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -450,16 +450,16 @@ def controls():
                               id="joyInner")], id="joyOuter")
     for o in (outer, outer["children"][0]):
         o["components"][1]["enabled"] = False  # shown when the cut-scene ends
-    punch = round_button("PunchButton", "PUNCH", (-330, 200), (190, 190), [0.85, 0.3, 0.2, 1], clicks=[
+    punch = round_button("PunchButton", "PUNCH", (-340, 125), (190, 190), [0.85, 0.3, 0.2, 1], clicks=[
         call(HUD, "GamePlayUIController", "PunchButton"), *fighters_play("Punch")], key="j", id="punch")
-    kick = round_button("KickButton", "KICK", (-140, 330), (190, 190), [0.2, 0.5, 0.85, 1], clicks=[
+    kick = round_button("KickButton", "KICK", (-130, 335), (190, 190), [0.2, 0.5, 0.85, 1], clicks=[
         call(HUD, "GamePlayUIController", "KickButton"), *fighters_play("Kick")], key="k", id="kick")
-    combo1 = combo_button(0, "COMBO\n1", (-520, 150), "u")
-    combo2 = combo_button(1, "COMBO\n2", (-470, 360), "i")
-    block = round_button("BlockButton", "BLOCK", (-140, 120), (190, 190), [0.3, 0.6, 0.3, 1],
+    combo1 = combo_button(0, "COMBO\n1", (-340, 335), "u")
+    combo2 = combo_button(1, "COMBO\n2", (-550, 125), "i")
+    block = round_button("BlockButton", "BLOCK", (-130, 125), (190, 190), [0.3, 0.6, 0.3, 1],
                          down=[call(HUD, "GamePlayUIController", "BlockingDown")],
                          up=[call(HUD, "GamePlayUIController", "BlockingUp")], key="l", id="block")
-    swing = round_button("WeaponButton", "SWING", (-330, 430), (170, 170), [0.85, 0.65, 0.15, 1], clicks=[
+    swing = round_button("WeaponButton", "SWING", (-550, 335), (170, 170), [0.85, 0.65, 0.15, 1], clicks=[
         call(HUD, "GamePlayUIController", "PickUpButton"), *fighters_play("WeaponSwing")], key="o", id="swing")
     swing["active"] = False
     return obj("MobileControls", [stretch()], children=[outer, punch, kick, combo1, combo2, block, swing],
@@ -474,7 +474,8 @@ def hud_bar():
                            obj("Fill", [stretch(), image([0.2, 0.85, 0.3, 1], raycast=False)], id="healthFill")],
                  id="healthBar")
     health["components"] = comps(*health["components"])
-    name = label("PlayerName", "PLAYER", pos=(40, -100), size=(520, 50), font=34, align="MiddleLeft", id="userName")
+    name = label("PlayerName", "PLAYER", pos=(40, -100), size=(520, 50), font=34, align="MiddleLeft", id="userName",
+                 ellipsis=True)
     name["components"][0] = rect((40, -100), (520, 50), (0, 1), (0, 1), (0, 1))
     counter_box = obj("EnemiesLeft", [rect((0, -50), (360, 90), (0.5, 1), (0.5, 1)), image([0, 0, 0, 0.45], raycast=False)],
                       children=[label("Caption", "ENEMIES LEFT", pos=(-50, 0), size=(240, 80), font=28),
@@ -556,7 +557,9 @@ def level_end_panels():
 
 
 def objective_panel():
-    return obj("ObjectivePanel", [rect((0, 0), (1100, 420)), image(PALETTE["panel"])], children=[
+    # Hangs from the top, under the counter, clear of the fight controls in the lower corners.
+    top = (0.5, 1)
+    return obj("ObjectivePanel", [rect((0, -150), (1000, 400), top, top, top), image(PALETTE["panel"])], children=[
         label("Title", "OBJECTIVE", pos=(0, 140), size=(900, 90), font=60, color=PALETTE["accent"]),
         label("Text", "", pos=(0, 10), size=(1000, 160), font=42, id="objectiveText"),
         panel_button("OkButton", "FIGHT!", [hide("objectivePanel")], (0, -140), PALETTE["good"], key="return",
@@ -568,7 +571,7 @@ def hud():
                         clicks=[hud_button("SkipCutScene")], key="space", anchor=(1, 1), id="skip", font=36)
     all_buttons = [ref(b, "Image") for b in ("block", "kick", "punch", "combo0", "combo1", "swing")]
     canvas = obj("Canvas", comps(
-        comp("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+        screen_canvas(),
         comp("RectTransform"),
         comp("GamePlayUIController",
              objectiveTexts=[OBJECTIVES[i].format(t=LEVELS[i]["target"]) for i in range(len(LEVELS))],

@@ -6,7 +6,7 @@ Each fighter's display carries its own previous/next arrows, so an arrow can nam
 neighbour it shows (VehicleToShow takes the fighter's index); the first fighter has no
 previous arrow and the last no next arrow, so browsing stops at both ends.
 """
-from widgets import PALETTE, button, component, image, label, obj, rect, ref, show, hide, \
+from widgets import PALETTE, button, component, hung_from_top, image, label, obj, rect, ref, show, hide, \
     stretch, text, wire
 
 PANEL = "VehicleSelectionPanel"
@@ -90,12 +90,12 @@ def top_bar():
                   [wire("MenuManager", "MenuManager", "VehicleSelectionBackButtonPressed")],
                   pos=(-790, 460), size=(240, 100))
     name = label("PlayerName", "You", pos=(-420, 460), size=(440, 90), font=48,
-                 align="MiddleLeft", id="GaragePlayerName")
+                 align="MiddleLeft", id="GaragePlayerName", ellipsis=True)
     coins = obj("Coins", [rect((760, 460), (320, 90)), image(PALETTE["panel"])], children=[
         label("Caption", "COINS", pos=(-70, 0), size=(160, 80), font=36, color=PALETTE["star"]),
         label("Value", "0", pos=(70, 0), size=(160, 80), font=48, id="GarageCoins")])
-    title = label("Title", "GARAGE", pos=(0, 460), size=(700, 110), font=72)
-    return [title, back, name, coins]
+    title = label("Title", "GARAGE", pos=(0, 460), size=(380, 110), font=72)  # clear of the name
+    return [hung_from_top(o) for o in (title, back, name, coins)]
 
 
 def insufficient_coins_popup():

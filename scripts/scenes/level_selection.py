@@ -7,7 +7,7 @@ locked look, 6 the row of star slots. 1, 3 and 5 are plain decoration; 3 and 5 c
 lock shade, so the level number and the star tray show on locked buttons too. Every button
 starts locked; the controller opens them.
 """
-from widgets import PALETTE, button, component, image, label, obj, rect, ref, show, stretch, \
+from widgets import PALETTE, button, component, hung_from_top, image, label, obj, rect, ref, show, stretch, \
     text, wire
 
 PANEL = "LevelSelectionPanel"
@@ -95,9 +95,9 @@ def panel():
                            unlockNextLevelButton=ref("UnlockNextLevelButton", "Button"))
     return obj(PANEL, [stretch(), image(PALETTE["backdrop"]), controller], id=PANEL, active=False,
                children=[
-                   obj("Title", [rect((0, 460), (900, 110)), text("SELECT LEVEL", 72)]),
-                   back,
-                   coins_display(),
+                   hung_from_top(obj("Title", [rect((0, 460), (900, 110)), text("SELECT LEVEL", 72)])),
+                   hung_from_top(back),
+                   hung_from_top(coins_display()),
                    obj("Levels", [stretch()], children=levels),
                    unlock,
                ])

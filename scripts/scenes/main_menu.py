@@ -12,8 +12,8 @@ sys.dont_write_bytecode = True  # the panel modules are imported; leave no cache
 
 import garage  # noqa: E402
 import level_selection  # noqa: E402
-from widgets import (PALETTE, button, component, image, label, obj, rect, ref, show,  # noqa: E402
-                     stretch, text, wire, write_scene)
+from widgets import (PALETTE, button, component, image, label, obj, progress_bar, rect, ref,  # noqa: E402
+                     screen_canvas, show, stretch, text, wire, write_scene)
 
 ASSETS = os.path.join(HERE, "..", "..", "assets")
 SCENE = os.path.join(ASSETS, "scenes", "MainMenu.json")
@@ -60,7 +60,7 @@ def window(window_id, size, children):
 # ---- Main menu ---------------------------------------------------------------------------------
 
 def name_entry():
-    field_text = obj("Text", [stretch(24), text("", 44, align="MiddleLeft")], id="nameInputText")
+    field_text = obj("Text", [stretch(24), text("", 44, align="MiddleLeft", ellipsis=True)], id="nameInputText")
     underline = obj("Underline", [rect((0, 0), (0, 6), (0, 0), (1, 0), (0.5, 0)),
                                   image(PALETTE["accent"], raycast=False)])
     field = obj("NameInput", [
@@ -76,7 +76,7 @@ def name_entry():
 
 def main_menu_panel():
     player = card("PlayerCard", (50, -50), (560, 110), [
-        label("PlayerName", "You", size=(500, 100), font=48, align="MiddleLeft", id="playerName"),
+        label("PlayerName", "You", size=(500, 100), font=48, align="MiddleLeft", id="playerName", ellipsis=True),
     ], anchor=(0, 1), pivot=(0, 1))
     coins = card("CoinsCard", (-50, -50), (400, 110), [
         obj("CoinIcon", [rect((-130, 0), (70, 70)), image(sprite=COIN_SPRITE, raycast=False)]),
@@ -96,6 +96,10 @@ def main_menu_panel():
                      pos=(220, row_y), size=row_size, color=PALETTE["accentDark"])
     more_games = button("MoreGamesButton", "MORE GAMES", [main_menu_call("MoreGames")],
                         pos=(660, row_y), size=row_size, color=PALETTE["accentDark"])
+    # Shown by the controller while progress cannot be saved (a read-only or full disk).
+    save_notice = label("SaveNotice", "PROGRESS CANNOT BE SAVED", pos=(0, -420), size=(1200, 70), font=36,
+                        color=PALETTE["star"], id="saveNotice")
+    save_notice["active"] = False
     controller = component(
         "MainMenuUIController",
         MainMenuPanel=ref("MainMenuPanel"),
@@ -104,62 +108,141 @@ def main_menu_panel():
         LevelSelectionPanel=ref("LevelSelectionPanel"),
         totalCoins=ref("totalCoins", "Text"),
         playerName=ref("playerName", "Text"),
-        mainInputField=ref("nameInput", "InputField"))
+        mainInputField=ref("nameInput", "InputField"),
+        saveNotice=ref("saveNotice"))
     # The content slides in whenever the panel is shown.
     slide = component("TweenPosition", speed=0.4, close_Speed=0.3, openEasingType="OutCubic",
                       closeEasingType="InCubic", transitionInType="SlideFromLeft",
                       transitionOutType="SlideOutToRight")
     content = obj("Content", [stretch(), slide],
-                  [player, coins, title, name_entry(), play, settings, free_coins, rate_us, more_games])
+                  [player, coins, title, name_entry(), play, settings, free_coins, rate_us, more_games,
+                    save_notice])
     return obj("MainMenuPanel", [stretch(), controller], [content], id="MainMenuPanel")
 
 
 # ---- Settings ----------------------------------------------------------------------------------
 
-def switch_row(name, caption, y, setting_op, field_ids):
+SETTING_ROW = (720, 120)      # each row of the two columns: a caption and its control
+CONTROL_POS, CONTROL_SIZE = (190, 0), (300, 100)
+LEFT, RIGHT = -370, 370
+
+
+def setting_call(op, arg=None):
+    return wire("SettingsPanel", "Setting", op, arg)
+
+
+def setting_row(name, caption, pos, control):
+    return obj(name, [rect(pos, SETTING_ROW)], [
+        label("Caption", caption, pos=(-170, 0), size=(360, 110), font=40, align="MiddleLeft"),
+        control])
+
+
+def switch_row(name, caption, pos, setting_op, field_ids, values=("true", "false")):
     """A caption and a pair of buttons in one place: "ON" while the switch is on, "OFF" while it
-    is off. Pressing the visible one turns the switch the other way."""
+    is off. Pressing the visible one turns the switch the other way: "ON" passes values[0],
+    "OFF" values[1]."""
     on_id, off_id = field_ids
-    on = button("On", "ON", [wire("SettingsPanel", "Setting", setting_op, "true")],
-                pos=(200, 0), size=(300, 110), color=PALETTE["good"], id=on_id)
-    off = button("Off", "OFF", [wire("SettingsPanel", "Setting", setting_op, "false")],
-                 pos=(200, 0), size=(300, 110), color=PALETTE["locked"], id=off_id)
-    return obj(name, [rect((0, y), (900, 120))], [
-        label("Caption", caption, pos=(-230, 0), size=(400, 110), font=48, align="MiddleLeft"),
+    on = button("On", "ON", [setting_call(setting_op, values[0])], pos=CONTROL_POS, size=CONTROL_SIZE,
+                color=PALETTE["good"], id=on_id)
+    off = button("Off", "OFF", [setting_call(setting_op, values[1])], pos=CONTROL_POS, size=CONTROL_SIZE,
+                 color=PALETTE["locked"], id=off_id)
+    return obj(name, [rect(pos, SETTING_ROW)], [
+        label("Caption", caption, pos=(-170, 0), size=(360, 110), font=40, align="MiddleLeft"),
         on, off])
 
 
-def sensitivity_row(y):
+def slider_row(name, caption, pos, slider_id, setting_op, low, high, start):
     slider = obj("Slider", [
-        rect((200, 0), (460, 50)),
-        component("Slider", minValue=0.1, maxValue=2, value=1, fillRect=ref("sensitivityFill"),
-                  handleRect=ref("sensitivityHandle"),
-                  onValueChanged=[wire("SettingsPanel", "Setting", "TouchSensitivity")]),
+        rect(CONTROL_POS, (300, 50)),
+        component("Slider", minValue=low, maxValue=high, value=start, fillRect=ref(slider_id + "Fill"),
+                  handleRect=ref(slider_id + "Handle"), onValueChanged=[setting_call(setting_op)]),
     ], [
         obj("Background", [stretch(), image(PALETTE["backdrop"])]),
-        obj("Fill", [rect(size=(0, 0)), image(PALETTE["accent"], raycast=False)], id="sensitivityFill"),
-        obj("Handle", [rect(size=(50, 80)), image(PALETTE["text"], raycast=False)], id="sensitivityHandle"),
-    ], id="sensitivitySlider")
-    return obj("Sensitivity", [rect((0, y), (900, 120))], [
-        label("Caption", "SENSITIVITY", pos=(-230, 0), size=(400, 110), font=48, align="MiddleLeft"),
-        slider])
+        obj("Fill", [rect(size=(0, 0)), image(PALETTE["accent"], raycast=False)], id=slider_id + "Fill"),
+        obj("Handle", [rect(size=(40, 76)), image(PALETTE["text"], raycast=False)], id=slider_id + "Handle"),
+    ], id=slider_id)
+    return setting_row(name, caption, pos, slider)
+
+
+def window_size_row(pos):
+    size_button = button("Button", "", [setting_call("NextWindowSize")], pos=CONTROL_POS, size=CONTROL_SIZE,
+                         color=PALETTE["accentDark"], font=36)
+    size_button["children"][0]["id"] = "windowSizeText"
+    return setting_row("WindowSize", "WINDOW", pos, size_button)
+
+
+# One line that says what the game sends over the network, there from the first start.
+NETWORK_NOTE = "Network: each start asks the ad server and the house-ad host. Ads are sandboxed test ads."
 
 
 def settings_panel():
-    content = window("settingsWindow", (1100, 780), [
-        label("Title", "SETTINGS", pos=(0, 300), size=(900, 120), font=72, color=PALETTE["accent"]),
-        switch_row("Sound", "SOUND", 150, "SoundVolume", ("soundOn", "soundOff")),
-        switch_row("Music", "MUSIC", 0, "MusicVolume", ("musicOn", "musicOff")),
-        sensitivity_row(-150),
+    content = window("settingsWindow", (1640, 1000), [
+        label("Title", "SETTINGS", pos=(0, 420), size=(900, 110), font=72, color=PALETTE["accent"]),
+        switch_row("Sound", "SOUND", (LEFT, 280), "SoundVolume", ("soundOn", "soundOff")),
+        slider_row("SoundLevel", "VOLUME", (LEFT, 160), "soundVolumeSlider", "EffectsLevel", 0, 1, 1),
+        switch_row("Music", "MUSIC", (LEFT, 40), "MusicVolume", ("musicOn", "musicOff")),
+        slider_row("MusicLevel", "VOLUME", (LEFT, -80), "musicVolumeSlider", "MusicLevel", 0, 1, 1),
+        slider_row("Sensitivity", "STICK", (LEFT, -200), "sensitivitySlider", "TouchSensitivity", 0.1, 2, 1),
+        switch_row("Fullscreen", "FULLSCREEN", (RIGHT, 280), "FullscreenSwitch", ("fullscreenOn", "fullscreenOff"),
+                   values=("false", "true")),
+        window_size_row((RIGHT, 160)),
+        switch_row("Network", "NETWORK", (RIGHT, 40), "NetworkSwitch", ("networkOn", "networkOff")),
+        switch_row("Reminder", "REMINDER", (RIGHT, -80), "ReminderSwitch", ("reminderOn", "reminderOff")),
+        setting_row("Controls", "KEYS", (RIGHT, -200),
+                    button("Button", "CONTROLS", [menu_call("ButtonSound"), show("ControlsPanel")],
+                           pos=CONTROL_POS, size=CONTROL_SIZE, color=PALETTE["accentDark"], font=36)),
+        label("NetworkNote", NETWORK_NOTE, pos=(0, -320), size=(1500, 90), font=30, color=PALETTE["muted"]),
         button("CloseButton", "DONE", [menu_call("CancelSetting"), close_window("settingsWindow")],
-               pos=(0, -300), size=(360, 110)),
+               pos=(0, -420), size=(360, 110)),
     ])
+    def pair(name):
+        return [ref(name + "On", "Button"), ref(name + "Off", "Button")]
     setting = component("Setting",
-                        soundButton=[ref("soundOn", "Button"), ref("soundOff", "Button")],
-                        musicButton=[ref("musicOn", "Button"), ref("musicOff", "Button")],
-                        sensitivitySlider=ref("sensitivitySlider", "Slider"))
+                        soundButton=pair("sound"),
+                        musicButton=pair("music"),
+                        sensitivitySlider=ref("sensitivitySlider", "Slider"),
+                        soundVolumeSlider=ref("soundVolumeSlider", "Slider"),
+                        musicVolumeSlider=ref("musicVolumeSlider", "Slider"),
+                        fullscreenButton=pair("fullscreen"),
+                        windowSizeText=ref("windowSizeText", "Text"),
+                        networkButton=pair("network"),
+                        reminderButton=pair("reminder"))
     return obj("SettingsPanel", [stretch(), image(DIMMER), setting], [content],
                id="SettingsPanel", active=False)
+
+
+# ---- Controls ----------------------------------------------------------------------------------
+
+# The moves a player can put on other keys, by the key the game reads them with (the fight's
+# buttons and the movement keys; the arrow keys always walk too).
+BINDABLE_MOVES = [
+    ("WALK FORWARD", "w"), ("WALK BACK", "s"), ("WALK LEFT", "a"), ("WALK RIGHT", "d"),
+    ("PUNCH", "j"), ("KICK", "k"), ("COMBO 1", "u"), ("COMBO 2", "i"), ("BLOCK", "l"), ("WEAPON", "o"),
+]
+
+
+def controls_panel():
+    rows = []
+    half = (len(BINDABLE_MOVES) + 1) // 2
+    for i, (caption, _) in enumerate(BINDABLE_MOVES):
+        x, y = (LEFT if i < half else RIGHT), 260 - (i % half) * 120
+        key_button = button("Button", "", [wire("ControlsPanel", "ControlsScreen", "Rebind", i)],
+                            pos=CONTROL_POS, size=CONTROL_SIZE, color=PALETTE["accentDark"])
+        key_button["children"][0]["id"] = f"keyLabel{i}"
+        rows.append(setting_row(f"Move{i}", caption, (x, y), key_button))
+    content = window("controlsWindow", (1640, 1000), [
+        label("Title", "CONTROLS", pos=(0, 420), size=(900, 110), font=72, color=PALETTE["accent"]),
+        *rows,
+        label("Hint", "", pos=(0, -320), size=(1500, 80), font=36, color=PALETTE["muted"], id="controlsHint"),
+        button("ResetButton", "RESET KEYS", [wire("ControlsPanel", "ControlsScreen", "ResetKeys")],
+               pos=(-230, -420), size=(400, 110), color=PALETTE["locked"]),
+        button("CloseButton", "DONE", [menu_call("ButtonSound"), close_window("controlsWindow")],
+               pos=(230, -420), size=(400, 110)),
+    ])
+    screen = component("ControlsScreen", gameKeys=[key for _, key in BINDABLE_MOVES],
+                       keyLabels=[ref(f"keyLabel{i}", "Text") for i in range(len(BINDABLE_MOVES))],
+                       hint=ref("controlsHint", "Text"))
+    return obj("ControlsPanel", [stretch(), image(DIMMER), screen], [content], id="ControlsPanel", active=False)
 
 
 # ---- Pop-ups -----------------------------------------------------------------------------------
@@ -214,13 +297,7 @@ def popups():
 # ---- Loading screen ----------------------------------------------------------------------------
 
 def loading_screen():
-    bar = obj("LoadingBar", [
-        rect((0, -60), (1100, 60)),
-        component("Slider", value=0, interactable=False, fillRect=ref("loadingFill")),
-    ], [
-        obj("Background", [stretch(), image(PALETTE["panel"], raycast=False)]),
-        obj("Fill", [rect(size=(0, 0)), image(PALETTE["accent"], raycast=False)], id="loadingFill"),
-    ], id="loadingBar")
+    bar = progress_bar("LoadingBar", (0, -60), (1100, 60), "loadingBar", "loadingFill")
     loader = component("SceneLoader", loadingBar=ref("loadingBar", "Slider"), scene=GAMEPLAY_SCENE,
                        loadingText=ref("loadingText", "Text"))
     return obj("Loading", [stretch(), image(PALETTE["backdrop"]), loader], [
@@ -235,7 +312,7 @@ def loading_screen():
 
 def canvas():
     return obj("Canvas", [
-        component("Canvas", referenceResolution=[1920, 1080], matchWidthOrHeight=0.5),
+        screen_canvas(),
         component("RectTransform"),
     ], [
         obj("Backdrop", [stretch(), image(PALETTE["backdrop"], raycast=False)]),
@@ -243,6 +320,7 @@ def canvas():
         garage.panel(),
         level_selection.panel(),
         settings_panel(),
+        controls_panel(),
         *popups(),
         loading_screen(),
     ], id="Canvas")

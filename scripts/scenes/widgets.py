@@ -87,14 +87,18 @@ def image(color=None, sprite=None, raycast=True, **more):
     return component("Image", **fields)
 
 
-def text(value, size=40, color=None, align="MiddleCenter"):
-    return component("Text", text=value, fontSize=size, alignment=align,
-                     color=color or PALETTE["text"], raycastTarget=False)
+def text(value, size=40, color=None, align="MiddleCenter", ellipsis=False):
+    """A label's text; `ellipsis` keeps it on one line, cut with "…" where it would leave its box
+    (a name the player typed)."""
+    fields = dict(text=value, fontSize=size, alignment=align, color=color or PALETTE["text"], raycastTarget=False)
+    if ellipsis:
+        fields["overflow"] = "Ellipsis"
+    return component("Text", **fields)
 
 
 def label(name, value, pos=(0, 0), size=(400, 80), font=40, color=None, align="MiddleCenter",
-          id=None):
-    return obj(name, [rect(pos, size), text(value, font, color, align)], id=id)
+          id=None, ellipsis=False):
+    return obj(name, [rect(pos, size), text(value, font, color, align, ellipsis)], id=id)
 
 
 def button(name, caption, clicks, pos=(0, 0), size=(420, 120), color=None, font=44, id=None,
@@ -104,6 +108,33 @@ def button(name, caption, clicks, pos=(0, 0), size=(420, 120), color=None, font=
     return obj(name, [rect(pos, size), image(color or PALETTE["accent"]),
                       component("Button", onClick=list(clicks), interactable=interactable)],
                children=[caption_obj, *children], id=id)
+
+
+DESIGN_HEIGHT = 1080  # the screens' design size is 1920x1080
+
+
+def hung_from_top(o):
+    """`o`, placed from the centre of a full-screen design, hung from the top edge instead at the
+    same place: on a taller window (portrait) a screen's top bar stays at the top."""
+    fields = next(c["fields"] for c in o["components"] if c["type"] == "RectTransform")
+    assert fields["anchorMin"] == fields["anchorMax"] == [0.5, 0.5], "placed from the centre"
+    fields["anchorMin"] = fields["anchorMax"] = [0.5, 1]
+    fields["anchoredPosition"][1] -= DESIGN_HEIGHT / 2
+    return o
+
+
+def screen_canvas():
+    """The canvas of a whole screen: designed at 1920x1080 and scaled so that design fits on any
+    window shape, portrait to ultra-wide; what hangs from an edge follows that edge."""
+    return component("Canvas", referenceResolution=[1920, DESIGN_HEIGHT], screenMatchMode="Expand")
+
+
+def progress_bar(name, pos, size, bar_id, fill_id):
+    """A bar the player watches, not drags: a slider that takes no touches, its fill over a panel."""
+    return obj(name, [rect(pos, size), component("Slider", value=0, interactable=False, fillRect=ref(fill_id))], [
+        obj("Background", [stretch(), image(PALETTE["panel"], raycast=False)]),
+        obj("Fill", [rect(size=(0, 0)), image(PALETTE["accent"], raycast=False)], id=fill_id),
+    ], id=bar_id)
 
 
 def write_scene(path, roots):

@@ -26,6 +26,9 @@ bool AdConstants::checkPackageAppIsPresent(std::string package) { return qf::Ins
 
 void AdConstants::ResetForLaunch() {
   isInternetConnected = false;
+  documentSource.clear();
+  documentProblems.clear();
+  appliedRecord = Ads{};
   admobAppID = "";
   admobBanner = "ca-app-pub-3940256099942544/6300978111";
   admobStatic = "ca-app-pub-3940256099942544/1033173712";
@@ -86,6 +89,7 @@ void AdConstants::ResetForLaunch() {
 bool ApplyToAdConstants(const Ads& record) {
   if (!CheckAds(record).empty()) return false;
   using A = AdConstants;
+  A::appliedRecord = record;
 
   // The ids. The Unity Ads placement names are not in the document; they are set again.
   A::admobAppID = record.admobAppID;
@@ -135,18 +139,42 @@ bool ApplyToAdConstants(const Ads& record) {
   return true;
 }
 
+std::span<const AdConstants::Placement> AdConstants::Placements() {
+  using S = States;
+  static const Placement placements[] = {
+      {S::OnGameOver, "OnGameOver"},   {S::OnPlaying, "OnPlaying"},
+      {S::OnBecomeActive, "OnBecomeActive"}, {S::OnPause, "OnPause"},
+      {S::OnMainMenu, "OnMainMenu"},   {S::OnMoreGames, "OnMoreGames"},
+      {S::OnHalfSummaryMenu, "OnHalfSummaryMenu"}, {S::Default, "Default"},
+      {S::OnRewarded, "OnRewarded"},
+  };
+  return placements;
+}
+
+const char* AdConstants::NameOf(States state) {
+  for (const Placement& p : Placements())
+    if (p.state == state) return p.name;
+  return "?";
+}
+
+AdConstants::PlacementSettings AdConstants::SettingsOf(States state) {
+  using S = States;
+  switch (state) {
+    case S::OnGameOver: return {&gameovercount, &gameovercount_local, &onGameoverValues};
+    case S::OnPlaying: return {&onplayingcount, &onplayingcount_local, &onPlayingValues};
+    case S::OnBecomeActive: return {&onbecomeactivecount, &onbecomeactivecount_local, &onBecomeActiveValues};
+    case S::OnPause: return {&pausemenucount, &pausemenucount_local, &onPauseValues};
+    case S::OnMainMenu: return {&mainmenucount, &mainmenucount_local, &onMainMenuValues};
+    case S::OnHalfSummaryMenu: return {nullptr, nullptr, &onHalfSummaryMenuValues};
+    case S::OnRewarded: return {nullptr, nullptr, &onRewardedValues};
+    default: return {};
+  }
+}
+
 QF_REGISTER_STATICS(AdConstants) {
-  qf::RegisterEnum<AdConstants::States>({
-      {"OnGameOver", AdConstants::States::OnGameOver},
-      {"OnPlaying", AdConstants::States::OnPlaying},
-      {"OnBecomeActive", AdConstants::States::OnBecomeActive},
-      {"OnPause", AdConstants::States::OnPause},
-      {"OnMainMenu", AdConstants::States::OnMainMenu},
-      {"OnMoreGames", AdConstants::States::OnMoreGames},
-      {"OnHalfSummaryMenu", AdConstants::States::OnHalfSummaryMenu},
-      {"Default", AdConstants::States::Default},
-      {"OnRewarded", AdConstants::States::OnRewarded},
-  });
+  std::vector<std::pair<std::string, AdConstants::States>> names;
+  for (const AdConstants::Placement& p : AdConstants::Placements()) names.emplace_back(p.name, p.state);
+  qf::RegisterEnum<AdConstants::States>(names);
   type.staticField("isInternetConnected", &AdConstants::isInternetConnected)
       .staticField("admobAppID", &AdConstants::admobAppID)
       .staticField("admobBanner", &AdConstants::admobBanner)

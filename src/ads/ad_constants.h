@@ -4,6 +4,7 @@
 // callbacks and the house ads talk to each other. Plain statics, read and written directly by
 // all of them, never saved; a run starts from the values below.
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,21 @@ class AdConstants {
     Default = 7,
     OnRewarded = 8,
   };
+  struct Placement {
+    States state;
+    const char* name;
+  };
+  // Every placement in the order of its number, with its member name.
+  static std::span<const Placement> Placements();
+  static const char* NameOf(States state);  // "?" for a number that is no member
+  // What a placement is decided by: its configured count and per-run counter (counted
+  // placements only) and its priority list (none for OnMoreGames and Default).
+  struct PlacementSettings {
+    int* count = nullptr;
+    int* counter = nullptr;
+    std::string* list = nullptr;
+  };
+  static PlacementSettings SettingsOf(States state);
 
   static inline bool isInternetConnected = false;
   static inline std::string admobAppID = "";
@@ -85,6 +101,11 @@ class AdConstants {
 
   // Set by the dispatcher when it exists: hides a banner by its banner code (its HideBannerAd).
   // The ad state cannot name the dispatcher, which is built on top of it.
+  // Where the applied document came from ("server", "shipped" or "defaults"; empty until one is
+  // applied) and why the documents tried before it were refused: for the makers' inspector.
+  static inline std::string documentSource;
+  static inline std::vector<std::string> documentProblems;
+  static inline Ads appliedRecord;  // the document as applied last
   static inline std::function<void(int bannerAd)> dispatcherHideBanner;
 
   // The int preference "userConsent" is 1 (also when absent).

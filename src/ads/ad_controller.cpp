@@ -1,6 +1,7 @@
 #include "ads/ad_controller.h"
 
 #include "ads/ad_constants.h"
+#include "ads/ad_network_state.h"
 #include "ads/ad_vocabulary.h"
 #include "ads/admob_ad_listener.h"
 #include "ads/facebook_ad_listener.h"
@@ -23,27 +24,16 @@ namespace {
 
 double MonotonicNow() { return qf::Time::clock().unscaledTime(); }
 
-// The configured count and per-run counter of the counted placements.
-struct Counter {
-  int* configured;
-  int* local;
-  std::string* list;
-};
-
-std::optional<Counter> CounterOf(States state) {
-  using A = AdConstants;
-  switch (state) {
-    case States::OnGameOver: return Counter{&A::gameovercount, &A::gameovercount_local, &A::onGameoverValues};
-    case States::OnPlaying: return Counter{&A::onplayingcount, &A::onplayingcount_local, &A::onPlayingValues};
-    case States::OnBecomeActive: return Counter{&A::onbecomeactivecount, &A::onbecomeactivecount_local, &A::onBecomeActiveValues};
-    case States::OnPause: return Counter{&A::pausemenucount, &A::pausemenucount_local, &A::onPauseValues};
-    case States::OnMainMenu: return Counter{&A::mainmenucount, &A::mainmenucount_local, &A::onMainMenuValues};
-    default: return std::nullopt;
-  }
-}
-
 bool Delayed(States state) {
   return state != States::OnBecomeActive && state != States::OnMoreGames && state != States::OnRewarded;
+}
+
+// What came on screen after `code` ended the walk.
+std::string ShownNow(int code, const NetworkAd* network) {
+  if (code == AdCode::kHouseImage) return "house image ad";
+  if (code == AdCode::kHouseVideo) return VideoDownloader::instance && VideoDownloader::instance->isAdLoaded ? "house video ad" : "";
+  if (!network) return "";
+  return std::string(network->network) + " " + network->format + " " + *network->unit;
 }
 
 }  // namespace
@@ -88,44 +78,130 @@ void AdController::OnApplicationPause(bool paused) {
 void AdController::Report(const std::string& type) { AnalyticsManager::Instance()->adsServed(type); }
 
 void AdController::ChangeState() {
+  AdDecision decision;
+  decision.time = MonotonicNow();
+  decision.placement = AdConstants::NameOf(AdConstants::currentState);
+  AdDecision* outer = std::exchange(decision_, &decision);
+  Decide(decision);
+  decision_ = outer;
+  if (outer) {  // more-games choice 3 asks again: its record follows the outer one
+    followers_.push_back(std::move(decision));
+    return;
+  }
+  AdDecisions::Keep(decision);
+  for (const AdDecision& follower : std::exchange(followers_, {})) AdDecisions::Keep(follower);
+}
+
+void AdController::Decide(AdDecision& decision) {
   using A = AdConstants;
   const States state = A::currentState;
-  if (A::adSwitch == 0) return;
+  if (A::adSwitch == 0) {
+    decision.rule = "switch off";
+    return;
+  }
   if (state == States::OnRewarded && !isRewardedVideoAvailable()) {
+    decision.rule = "no rewarded video";
+    decision.note = "the player is told no video is available";
     NoRewardedAdAvailable();
     return;
   }
   A::showAd = true;
   if (state == States::OnGameOver || state == States::OnHalfSummaryMenu) A::adAfterPlay = 0;
-  if (Delayed(state) && (MonotonicNow() < oldDate + A::timeToDelayAds || A::adAfterPlay != 0)) {
+  const double now = MonotonicNow();
+  if (Delayed(state) && (now < oldDate + A::timeToDelayAds || A::adAfterPlay != 0)) {
     Log::Info(A::adAfterPlay == 1 ? "ad after play called" : "ad not served due to time delay");
+    decision.rule = A::adAfterPlay != 0 ? "adAfterPlay" : "delay";
+    decision.adAfterPlay = A::adAfterPlay;
+    decision.delay = A::timeToDelayAds;
+    decision.delayLeft = std::max(0.0, oldDate + A::timeToDelayAds - now);
     return;
   }
-  if (auto counter = CounterOf(state)) {
-    if (*counter->configured < 1) return;
-    ++*counter->local;
-    if (*counter->local % *counter->configured == 0) DecideandCallAd(*counter->list);
+  if (const auto settings = A::SettingsOf(state); settings.counter) {
+    decision.count = *settings.count;
+    if (*settings.count < 1) {
+      decision.rule = "count off";
+      return;
+    }
+    decision.rule = "counter";
+    decision.counter = ++*settings.counter;
+    decision.passed = *settings.counter % *settings.count == 0;
+    if (decision.passed) DecideandCallAd(*settings.list);
     return;
   }
   switch (state) {
-    case States::OnMoreGames: ShowMoreGames(); break;
-    case States::OnHalfSummaryMenu: DecideandCallAd(A::onHalfSummaryMenuValues); break;
+    case States::OnMoreGames:
+      decision.rule = "more games";
+      decision.passed = true;
+      ShowMoreGames();
+      break;
+    case States::OnHalfSummaryMenu:
+      decision.rule = "uncounted";
+      decision.passed = true;
+      DecideandCallAd(A::onHalfSummaryMenuValues);
+      break;
     case States::OnRewarded:
+      decision.rule = "uncounted";
+      decision.passed = true;
       A::isRewardedAd = true;
       DecideandCallAd(A::onRewardedValues);
       break;
-    default: break;
+    default: decision.rule = "nothing to show"; break;
   }
 }
 
 void AdController::DecideandCallAd(const std::string& value) {
+  if (decision_) decision_->list = value;
   auto list = AdVocabulary::ParsePriorityList(value);
   for (int code : list.codes) {
     if (!AdConstants::showAd) return;
-    ShowAd(code);
+    if (!decision_) {
+      ShowAd(code);
+      continue;
+    }
+    decision_->tried.push_back(Try(code));
   }
-  if (AdConstants::showAd && !list.ok())
+  if (AdConstants::showAd && !list.ok()) {
     Log::Error("ad priority list \"" + value + "\": part \"" + list.badText + "\" is not an ad code; the rest is skipped");
+    if (decision_)
+      decision_->note = "part " + std::to_string(*list.badPart + 1) + " (\"" + list.badText +
+                        "\") is not an ad code: the rest of the list is abandoned";
+  }
+}
+
+AdDecision::Try AdController::Try(int code) {
+  using A = AdConstants;
+  AdDecision::Try attempt{code};
+  const NetworkAd* network = FindNetworkAd(code);
+  if (network) {
+    attempt.ad = network->name;
+    attempt.state = NetworkAdState(*network, *this);
+  }
+  const bool rewardedPending = A::isRewardedAd;
+  const bool houseImage = UILoadTexture::instance && UILoadTexture::instance->isAdLoaded;
+  const bool houseVideo = VideoDownloader::instance && VideoDownloader::instance->isAdLoaded;
+  ShowAd(code);
+  const bool shown = !A::showAd;
+  switch (code) {
+    case AdCode::kOff: attempt.outcome = "reported OFF"; break;
+    case AdCode::kNoAds: attempt.outcome = std::string("reported NO-ADS-") + (A::isInternetConnected ? "True" : "False"); break;
+    case AdCode::kEndOfRewarded:
+      attempt.outcome = rewardedPending ? "no rewarded video" : "nothing pending: does nothing";
+      if (rewardedPending && decision_) decision_->note = "the player is told no video is available";
+      break;
+    case AdCode::kHouseImage:
+      attempt.ad = "house-image";
+      attempt.state = houseImage ? "loaded" : "not loaded";
+      attempt.outcome = shown ? "shown" : houseImage ? "declined: the promoted game is installed" : "not shown";
+      break;
+    case AdCode::kHouseVideo:
+      attempt.ad = "house-video";
+      attempt.state = houseVideo ? "loaded" : "not loaded";
+      attempt.outcome = houseVideo ? "played; ends the list" : "not shown; ends the list";
+      break;
+    default: attempt.outcome = network ? (shown ? "shown" : "not shown") : "does nothing"; break;
+  }
+  if (shown && decision_ && decision_->shown.empty()) decision_->shown = ShownNow(code, network);
+  return attempt;
 }
 
 void AdController::ShowAd(int value) {
@@ -203,10 +279,17 @@ void AdController::HideBannerAd(int bannerAd) {
 }
 
 void AdController::ShowMoreGames() {
-  switch (AdConstants::moreGamesPreferenceItem) {
-    case 1: qf::Application::OpenURL(AdConstants::developerAccountLink); break;
-    case 2: qf::Application::OpenURL(AdConstants::promotedGameLink); break;
+  const int choice = AdConstants::moreGamesPreferenceItem;
+  auto open = [this](const std::string& link) {
+    qf::Application::OpenURL(link);
+    if (decision_) decision_->shown = link.empty() ? "" : "opened " + link;
+  };
+  if (decision_) decision_->choice = choice;
+  switch (choice) {
+    case 1: open(AdConstants::developerAccountLink); break;
+    case 2: open(AdConstants::promotedGameLink); break;
     case 3:
+      if (decision_) decision_->shown = "asked for an OnGameOver ad (the next record)";
       AdConstants::currentState = States::OnGameOver;
       ChangeState();
       break;
@@ -231,6 +314,7 @@ void AdController::ResetForLaunch() {
   loadNextScene.Clear();
   gaveRewardMethod.Clear();
   noRewardedVideoMethod.Clear();
+  AdDecisions::Clear();
 }
 
 QF_REGISTER_TYPE(AdController) {

@@ -8,7 +8,9 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "ads/ad_decision.h"
 #include "ads/ad_notification.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -39,8 +41,9 @@ class AdController : public qf::Component {
   qf::Ref<qf::GameObject> bannerType;  // unused
   std::shared_ptr<qf::WebRequest> www;
   std::string url;  // unused
-  // The page the connectivity probe asks for.
-  std::string connectivityProbeUrl = "https://www.gstatic.com/generate_204";
+  // The page the connectivity probe asks for; the shipped resource sets it. Empty probes nothing
+  // and counts as offline.
+  std::string connectivityProbeUrl;
 
   static inline AdNotification loadNextScene;
   static inline AdNotification gaveRewardMethod;
@@ -75,4 +78,11 @@ class AdController : public qf::Component {
  private:
   qf::Routine LoadSceneAfterASecond();
   void Report(const std::string& type);
+  // The rules of ChangeState, written down in `decision` as they are applied.
+  void Decide(AdDecision& decision);
+  // ShowAd, with what the code found and did.
+  AdDecision::Try Try(int code);
+
+  AdDecision* decision_ = nullptr;  // the request being decided, while ChangeState runs
+  std::vector<AdDecision> followers_;  // requests made while deciding another, kept after it
 };

@@ -1,5 +1,7 @@
 #include "ads/ad_loader.h"
 
+#include <algorithm>
+
 #include "ads/ad_constants.h"
 #include "analytics/analytics_manager.h"
 #include "engine/core/ref_traits.h"
@@ -8,6 +10,7 @@
 #include "engine/platform/notifications.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/random.h"
+#include "game/player_settings.h"
 
 using qf::Log;
 
@@ -20,9 +23,12 @@ constexpr size_t kMaxDocumentBytes = 1 << 20;
 }  // namespace
 
 void AdloadPlistJsonData::Awake() {
-  if (!commandLineMode) return;
-  isLocalJson = commandLineMode->local;
-  if (!commandLineMode->local) androidLinkJson = commandLineMode->url;
+  if (commandLineMode) {
+    isLocalJson = commandLineMode->local;
+    if (!commandLineMode->local) androidLinkJson = commandLineMode->url;
+  }
+  // With the network switched off the shipped document serves at once, without a request.
+  if (qf::WebRequest::IsOffline()) isLocalJson = true;
 }
 
 void AdloadPlistJsonData::Start() {
@@ -96,8 +102,18 @@ void AdloadPlistJsonData::UseShippedDocument() {
 
 void AdloadPlistJsonData::timer() { ++loadTimer; }
 
+float AdloadPlistJsonData::progress() const {
+  switch (stage_) {
+    case Stage::Waiting: return 0.1f + 0.5f * std::min(1.0f, float(loadTimer) / float(std::max(loadingTime, 1)));
+    case Stage::Read: return 0.7f;
+    case Stage::Applied: return 0.9f;
+  }
+  return 0;
+}
+
 void AdloadPlistJsonData::loadfromJson(const std::string& json) {
   ReadDocument(json);
+  stage_ = Stage::Read;
   Invoke("KeysAssignment", 0.5f);
 }
 
@@ -107,10 +123,12 @@ void AdloadPlistJsonData::ReadDocument(const std::string& json) {
     std::string line = what;
     for (size_t i = 0; i < reading.problems.size(); ++i) line += (i ? "; " : ": ") + reading.problems[i].message;
     Log::Error(line);
+    AdConstants::documentProblems.push_back(line);
   };
   auto reading = ReadAds(json);
   if (reading.ok()) {
     adsObject = std::move(reading.record);
+    AdConstants::documentSource = adstate == "ONLINE" ? "server" : "shipped";
     return;
   }
   bool fromServer = adstate == "ONLINE";
@@ -123,16 +141,19 @@ void AdloadPlistJsonData::ReadDocument(const std::string& json) {
     auto shipped = ReadAds(jsonfile.text);
     if (shipped.ok()) {
       adsObject = std::move(shipped.record);
+      AdConstants::documentSource = "shipped";
       return;
     }
     refuse("the shipped ad configuration cannot be applied", shipped);
   }
   Log::Error("the ad configuration falls back to its built-in defaults");
   adsObject = Ads{};
+  AdConstants::documentSource = "defaults";
 }
 
 void AdloadPlistJsonData::KeysAssignment() {
   ApplyToAdConstants(adsObject);
+  stage_ = Stage::Applied;
   waitForSceneLoad = isLocalJson ? 2 : 1;
   Invoke("PreGameDialogs", float(waitForSceneLoad));
   Log::Info("state: " + adstate);
@@ -146,6 +167,8 @@ void AdloadPlistJsonData::PreGameDialogs() {
 void AdloadPlistJsonData::CustomNotifications() {
   const std::string& text = NotificationTexts[size_t(qf::Random::Range(0, int(NotificationTexts.size())))];
   qf::LocalNotifications::Initialize(true);
+  // The player can switch the reminder off in the settings.
+  if (PlayerSettings::reminderOff()) return;
   qf::LocalNotifications::Schedule({kReminderTitle, text, kReminderDelaySeconds, kReminderData});
 }
 

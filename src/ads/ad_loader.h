@@ -52,7 +52,13 @@ class AdloadPlistJsonData : public qf::Component {
   void PreGameDialogs();
   void CustomNotifications();
 
+  // How far the boot has come, 0 to 1, for the splash: waiting for the document (the wait's
+  // share grows with the seconds waited), the document read, the ad state set from it.
+  float progress() const;
+
  private:
+  enum class Stage { Waiting, Read, Applied };
+  Stage stage_ = Stage::Waiting;
   void UseShippedDocument();
   // Reads a document into adsObject; a document that cannot be applied falls back to the
   // shipped one and then to the record's defaults, so the boot always goes on.

@@ -160,6 +160,8 @@ void AdTestConfiguration::Awake() {
   auto reading = ReadAds(document.text);
   if (!reading.ok() || !ApplyToAdConstants(reading.record))
     qf::Log::Error("The ad test bench could not apply '" + document.path + "'");
+  else
+    AdConstants::documentSource = "shipped";
 }
 
 QF_REGISTER_TYPE(AdTestConfiguration) { type.field("document", &AdTestConfiguration::document); }

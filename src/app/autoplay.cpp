@@ -22,6 +22,7 @@
 #include "game/pref_keys.h"
 #include "game/scene_names.h"
 #include "packages/enemyai/enemy_ai.h"
+#include "packages/thirdperson/character_health.h"
 #include "sdk/sandbox/sandbox.h"
 
 namespace qf {
@@ -45,9 +46,15 @@ constexpr const char* kRefillVideo = "Canvas/HealthRefillPanel/Body/VideoButton"
 constexpr const char* kRefillDecline = "Canvas/HealthRefillPanel/Body/NoThanksButton";
 constexpr const char* kNoVideo = "Canvas/NoVideoPanel";
 constexpr const char* kNoVideoOk = "Canvas/NoVideoPanel/Body/OkButton";
+constexpr const char* kPause = "Canvas/HudControls/PauseButton";
+constexpr const char* kPauseRestart = "Canvas/PausePanel/Body/RestartButton";
 
 constexpr float kStrikeDistance = 1.15f;  // centre to centre: an enemy in reach of a punch
 constexpr double kStrikeGap = 1.0;  // seconds between two moves: a human pace, open to counters
+// Strikes that do not hurt: a weapon already inside the enemy when the swing starts never
+// enters it, so standing that close the fight never ends. After this many the bot steps back.
+constexpr int kHarmlessStrikes = 3;
+constexpr double kBackOffSeconds = 0.4;
 
 GameObject* Shown(const char* path) {
   GameObject* object = GameObject::Find(path);
@@ -82,6 +89,11 @@ bool Alive(const GameObject& enemy) {
   return enemy.CompareTag("Respawn") && ai && ai->state != EnemyAI::State::Dead;
 }
 
+float HealthOf(const GameObject& enemy) {
+  auto* health = enemy.GetComponent<CharacterHealth>();
+  return health ? health->currentHealth : 0;
+}
+
 bool Attacking(const GameObject& enemy) {
   auto* animator = enemy.GetComponent<Animator>();
   if (!animator) return false;
@@ -95,6 +107,7 @@ Autoplay::Autoplay(Program& program, int levels, std::ostream& out)
     : program_(program), levels_(levels), out_(out) {}
 
 int Autoplay::Run() {
+  out_ << "autoplay: random seed " << program_.seed() << " (--seed replays it)\n" << std::flush;
   while (!done_ && !Application::quitRequested()) Step();
   int completed = 0;
   for (const LevelResult& r : results_) completed += r.outcome == "completed";
@@ -150,6 +163,8 @@ void Autoplay::BeginLevel() {
   enemiesAtStart_ = -1;  // counted once the level is set up
   blocking_ = false;
   strikes_ = 0;
+  struckEnemy_ = nullptr;
+  backOffUntil_ = 0;
   nextAction_ = Now() + 1.0;
 }
 
@@ -210,6 +225,20 @@ void Autoplay::Fight() {
     Move(*fighter, target, 1.0f);
     return;
   }
+  if (goal != struckEnemy_ || HealthOf(*goal) < struckHealth_) {
+    struckEnemy_ = goal;
+    struckHealth_ = HealthOf(*goal);
+    harmlessStrikes_ = 0;
+  }
+  if (harmlessStrikes_ >= kHarmlessStrikes) {
+    harmlessStrikes_ = 0;
+    backOffUntil_ = Now() + kBackOffSeconds;
+  }
+  if (Now() < backOffUntil_) {
+    if (blocking_) Block(false);
+    Move(*fighter, at + (at - target), 1.0f);
+    return;
+  }
   // Strikes land only straight ahead: turn toward the enemy first, with a touch of the stick.
   Vec3 facing = Flat(fighter->transform.forward());
   Vec3 toEnemy = Flat(target - at);
@@ -244,7 +273,7 @@ void Autoplay::Attack(GameObject& enemy) {
   const char* move = strikes_ % 2 ? kKick : kPunch;
   if (Touchable(kSwing)) move = kSwing;
   else if (strikes_ % 7 == 6) move = Touchable(kCombo[0]) ? kCombo[0] : Touchable(kCombo[1]) ? kCombo[1] : move;
-  if (Click(move)) ++strikes_;
+  if (Click(move)) ++strikes_, ++harmlessStrikes_;
   nextAction_ = Now() + kStrikeGap;
 }
 
@@ -299,18 +328,19 @@ void Autoplay::FinishLevel(const std::string& outcome) {
 }
 
 void Autoplay::LevelEnd() {
-  // Completed: on to the next level; failed or given up: the same level again.
-  if (Click(kNext) || Click(kRetry)) {
-    phase_ = Phase::Menus;  // the gameplay scene loads again
-    nextAction_ = Now() + 0.5;
-    return;
-  }
-  if (Shown(kRefill) || !Shown(kCompleted)) {
-    // A run given up still has its panels closed: restart through the pause panel.
-    Click("Canvas/HudControls/PauseButton");
-    Click("Canvas/PausePanel/Body/RestartButton");
-    nextAction_ = Now() + 0.5;
-  }
+  // An enemy left standing strikes on after the exit: the refill offer may come up over the
+  // completion panel, and the fighter may fall, putting the failed panel over it too.
+  if (HandleInterruptions()) return;
+  nextAction_ = Now() + 0.5;
+  // Completed: on to the next level; failed or given up: the same level again. Of two panels
+  // the one on top takes the touch.
+  for (const char* button : {kNext, kRetry, kPauseRestart})
+    if (Touchable(button) && Click(button)) {
+      phase_ = Phase::Menus;  // the gameplay scene loads again
+      return;
+    }
+  // A run given up still has its panels closed: pause, then restart from the pause panel.
+  if (!Shown(kCompleted) && !Shown(kFailed)) Click(kPause);
 }
 
 }  // namespace qf

@@ -78,6 +78,11 @@ class Autoplay {
   double lastProgressAt_ = 0;
   float bestDistance_ = 1e9f;
   GameObject* lastGoal_ = nullptr;
+  // Whether strikes hurt: the enemy last struck, its health then, strikes since it last fell.
+  GameObject* struckEnemy_ = nullptr;
+  float struckHealth_ = 0;
+  int harmlessStrikes_ = 0;
+  double backOffUntil_ = 0;
 };
 
 }  // namespace qf

@@ -227,6 +227,17 @@ void Driver::RunFrames(int64_t frames) {
 }
 
 json Driver::Expect(const std::string& args) {
+  // Each level holds its own copy of the rest of the line: unbounded, a long line of nested
+  // expects grows memory with the square of its length and the stack with its length.
+  if (expectNesting_ == kMaxExpectNesting) {
+    nestedTooDeep_ = true;
+    throw DriverError("expect nests at most " + std::to_string(kMaxExpectNesting) + " deep");
+  }
+  ++expectNesting_;
+  struct Unnest {
+    int& nesting;
+    ~Unnest() { --nesting; }
+  } unnest{expectNesting_};
   auto [first, rest] = SplitWord(args);
   if (first == "logged") {
     if (!Log::Contains(rest)) throw DriverError("expected the log to contain '" + rest + "'");
@@ -234,6 +245,7 @@ json Driver::Expect(const std::string& args) {
   }
   if (first == "error") {
     json answer = Execute(rest);
+    if (nestedTooDeep_) throw DriverError(answer["error"].get<std::string>());  // not a failure to expect
     if (answer["ok"] == true) throw DriverError("expected '" + rest + "' to fail, got " + detail::Describe(answer["value"]));
     return answer["error"];
   }
@@ -259,14 +271,21 @@ json Driver::Expect(const std::string& args) {
   throw DriverError("usage: expect COMMAND OP VALUE (OP: == != < <= > >= contains), expect logged TEXT, expect error COMMAND");
 }
 
+bool Driver::IsBlankOrComment(const std::string& line) {
+  size_t start = line.find_first_not_of(" \t\r");
+  return start == std::string::npos || line[start] == '#';
+}
+
 json Driver::Execute(const std::string& line) {
+  // A client waits for one answer a line, so a blank or comment line gets an empty one.
+  if (IsBlankOrComment(line)) return {{"ok", true}, {"value", nullptr}};
   // The flag describes this line only, and is set once the line is answered: an expect nested
   // in `expect error ...`, or one of an earlier script, must not mark this line.
   bool failedExpect = false;
+  if (expectNesting_ == 0) nestedTooDeep_ = false;
   json answer;
   try {
     auto [verb, rest] = SplitWord(line);
-    if (verb.empty()) throw DriverError("empty command");
     json value;
     if (verb == "expect") {
       try {
@@ -294,7 +313,6 @@ json Driver::Execute(const std::string& line) {
 int Driver::RunInteractive(std::istream& in, std::ostream& out) {
   std::string line;
   while (!quit_ && std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
     out << Execute(line).dump(-1, ' ', false, json::error_handler_t::replace) << "\n" << std::flush;
   }
   return 0;
@@ -310,8 +328,7 @@ int Driver::RunScript(const std::string& path, std::ostream& out) {
   int lineNumber = 0, refused = 0;
   while (!quit_ && std::getline(in, line)) {
     ++lineNumber;
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
+    if (IsBlankOrComment(line)) continue;
     json answer = Execute(line);
     out << path << ":" << lineNumber << ": " << line << " -> " << answer.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
     if (answer["ok"] == true) continue;

@@ -1,5 +1,5 @@
 // Driver commands for the immediate-mode GUI (`gui buttons`, `gui press LABEL`) and the
-// window's picture (`screenshot PATH`).
+// window's picture (`screenshot PATH`) and its desktop events (`window focus-lost`).
 #include "app/driver.h"
 #include "app/driver_text.h"
 #include "engine/gui/gui.h"
@@ -42,7 +42,26 @@ nlohmann::json Screenshot(Driver& d, const std::string& args) {
   return args;
 }
 
-const bool registered = RegisterDriverCommand("gui", Gui) && RegisterDriverCommand("screenshot", Screenshot);
+// `window focus-lost|focus-gained|minimise|restore`: the desktop's window events, through SDL's
+// queue, seen at the next frame.
+nlohmann::json WindowCommand(Driver& d, const std::string& args) {
+  render::Window* window = d.program().window();
+  if (!window) throw DriverError("window needs the window (run with --window)");
+  using Change = render::Window::Change;
+  static const std::pair<const char*, Change> kChanges[] = {{"focus-lost", Change::FocusLost},
+                                                            {"focus-gained", Change::FocusGained},
+                                                            {"minimise", Change::Minimised},
+                                                            {"restore", Change::Restored}};
+  for (auto& [name, change] : kChanges)
+    if (args == name) {
+      window->Post(change);
+      return args;
+    }
+  throw DriverError("usage: window focus-lost|focus-gained|minimise|restore");
+}
+
+const bool registered = RegisterDriverCommand("gui", Gui) && RegisterDriverCommand("screenshot", Screenshot) &&
+                        RegisterDriverCommand("window", WindowCommand);
 
 }  // namespace
 }  // namespace qf

@@ -5,6 +5,7 @@
 #include "app/driver.h"
 #include "engine/core/ref_traits.h"
 #include "engine/core/world.h"
+#include "engine/json/parse.h"
 
 namespace qf::driver {
 
@@ -27,9 +28,11 @@ std::vector<std::string> Words(std::string_view text) {
 }
 
 json ParseValue(std::string_view text) {
-  json value = json::parse(text, nullptr, false);
-  if (value.is_discarded()) return json(std::string(text));
-  return value;
+  qf::json::ParseError error;
+  auto value = qf::json::Parse(text, &error);
+  if (value) return *value;
+  if (error.tooDeep) throw DriverError("the value is " + error.message());
+  return json(std::string(text));
 }
 
 double ParseNumber(const std::string& text, const char* what) {

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -6,9 +7,12 @@
 #include "app/driver.h"
 #include "app/options.h"
 #include "app/program.h"
+#include "engine/platform/application.h"
+#include "engine/platform/assets.h"
 #include "engine/platform/log.h"
 #include "engine/render/scene_pass.h"
 #include "engine/render/window.h"
+#include "sdk/sandbox/sandbox.h"
 
 namespace {
 
@@ -22,14 +26,28 @@ bool OpenWindow(qf::Options& options, std::unique_ptr<qf::render::Window>& windo
   settings.vsync = !options.driver && options.script.empty();
   std::string error;
   window = qf::render::Window::Open(settings, error);
-  if (window) return true;
+  if (window) {
+    if (!options.assets.empty()) qf::Assets::SetRoot(options.assets);
+    window->SetIcon(qf::Assets::Path("icons/256x256/games.quorbek.fight.png"));
+    return true;
+  }
   if (options.window) {
     std::cerr << "quorbek: --window: " << error << "\n";
     return false;
   }
-  qf::Log::Info("No window, running headless: " + error);
+  qf::Log::Warning("no window, running headless: " + error);
   options.headless = true;
   return true;
+}
+
+// --quiet or --verbose, else $QF_LOG_LEVEL, else warnings and errors.
+qf::LogLevel EchoLevel(const qf::Options& options) {
+  if (options.logLevel) return *options.logLevel;
+  if (const char* env = std::getenv("QF_LOG_LEVEL"); env && *env) {
+    if (auto level = qf::ParseLogLevel(env)) return *level;
+    std::cerr << "quorbek: QF_LOG_LEVEL: not error, warning, info or debug: " << env << "\n";
+  }
+  return qf::LogLevel::Warning;
 }
 
 }  // namespace
@@ -38,9 +56,18 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = qf::ParseOptions(argc, argv, error);
   if (!options) {
-    std::cerr << error;
+    std::cerr << "quorbek: " << error;
     return 2;
   }
+  if (options->help) {
+    std::cout << qf::Help();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "quorbek " << qf::Application::version() << "\n";
+    return 0;
+  }
+  qf::Log::SetEchoLevel(EchoLevel(*options));
   if (options->checkScenes) return qf::CheckScenes(*options, std::cout);
   // Driven sessions answer on stdout; the log stays readable through the driver's `log`.
   if (options->driver || !options->script.empty() || options->autoplay) qf::Log::SetEcho(false);
@@ -56,12 +83,18 @@ int main(int argc, char** argv) {
   }
   qf::Program program(*options);
   program.AttachWindow(window.get());
+  // In the window a shown test ad waits for the player's press; the demo plays on by itself.
+  qf::sdk::Sandbox::SetPlayerDecides(window && !options->autoplay);
   if (!program.Start()) {
-    // The log may be silenced for a driven session; a failed start is always told.
-    for (auto& line : qf::Log::Lines())
-      if (line.level == qf::LogLevel::Error) std::cerr << "quorbek: " << line.text << "\n";
+    // The log may be silenced for a driven session; a failed start is always told, once.
+    if (!qf::Log::Echoes(qf::LogLevel::Error))
+      for (auto& line : qf::Log::Lines())
+        if (line.level == qf::LogLevel::Error) std::cerr << "quorbek: " << line.text << "\n";
     return 1;
   }
+  // Stdout carries the answers; the seed that replays this session goes beside them.
+  if (options->driver || !options->script.empty())
+    std::cerr << "quorbek: random seed " << program.seed() << " (--seed replays it)\n";
   int status = 0;
   if (options->driver) {
     qf::Driver driver(program);

@@ -1,35 +1,55 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
+#include "engine/platform/screen.h"
+
 namespace qf {
-namespace {
-
-// "WxH", each from 64 to 16384 pixels.
-bool ParseSize(std::string_view text, int& width, int& height) {
-  size_t x = text.find('x');
-  if (x == std::string_view::npos) return false;
-  auto whole = [](std::string_view part, int& out) {
-    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
-    return ec == std::errc() && end == part.data() + part.size() && out >= 64 && out <= 16384;
-  };
-  int w = 0, h = 0;
-  if (!whole(text.substr(0, x), w) || !whole(text.substr(x + 1), h)) return false;
-  width = w;
-  height = h;
-  return true;
-}
-
-}  // namespace
 
 std::string Usage() {
-  return "usage: quorbek [--driver | --script FILE] [--headless | --window] [--window-size WxH]\n"
-         "               [--data-dir DIR [--fresh-data]]\n"
-         "               [--seed N] [--realtime] [--scene NAME] [--assets DIR] [--frames N]\n"
-         "               [--local-config | --config-url URL] [--installed-packages LIST]\n"
-         "               [--ads-sandbox FILE] [--autoplay [--levels N]]\n"
-         "       quorbek --check-scenes [--assets DIR]\n";
+  return "usage: quorbek [OPTION]...   (quorbek --help lists the options)\n";
+}
+
+std::string Help() {
+  // One line an option, in the order a player looks for them.
+  static constexpr const char* kLines[][2] = {
+      {"--help", "print this list and stop"},
+      {"--version", "print the version and stop"},
+      {"--window", "open the window (also for --driver and --script)"},
+      {"--headless", "run without a window"},
+      {"--window-size WxH", "the window's size at opening, such as 1920x1080"},
+      {"--offline", "send no request over the network (shipped ad configuration, no house ads); wins over --config-url"},
+      {"--quiet", "log errors only"},
+      {"--verbose", "log everything, information lines too"},
+      {"--data-dir DIR", "keep progress and settings in DIR instead of ~/.local/share/quorbek-fight"},
+      {"--fresh-data", "empty the --data-dir folder first"},
+      {"--assets DIR", "read the game's data from DIR (else $QF_ASSETS, else the installed copy)"},
+      {"--scene NAME", "start in scene NAME instead of the boot scene"},
+      {"--autoplay", "let the bot play (headless unless --window)"},
+      {"--levels N", "level runs the bot plays before it stops (with --autoplay; 3)"},
+      {"--driver", "read driver commands on stdin, answer on stdout"},
+      {"--script FILE", "run driver commands from FILE"},
+      {"--frames N", "stop after N frames"},
+      {"--seed N", "seed of the game's random numbers"},
+      {"--realtime", "pace driven frames to the wall clock"},
+      {"--local-config", "use the shipped ad configuration, no request for it"},
+      {"--config-url URL", "fetch the ad configuration from URL"},
+      {"--installed-packages LIST", "comma-separated package ids taken as installed"},
+      {"--ads-sandbox FILE", "how the sandbox ad networks behave"},
+      {"--check-scenes", "check what the shipped scenes need and stop (with --assets DIR: those)"},
+  };
+  std::string text = "usage: quorbek [OPTION]...\nQuorbek Fight, a street-fighting game.\n\n";
+  for (auto& [option, meaning] : kLines) {
+    std::string line = "  " + std::string(option);
+    line.resize(std::max<size_t>(line.size() + 2, 30), ' ');
+    text += line + meaning + "\n";
+  }
+  text += "\nQF_LOG_LEVEL=error|warning|info|debug sets the log level when neither --quiet nor --verbose is given;\n"
+          "QF_ASSETS=DIR the data folder when --assets is not given.\n";
+  return text;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -44,12 +64,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       }
       return std::string(argv[++i]);
     };
-    auto number = [&](const char* what) -> std::optional<int64_t> {
+    // Unsigned, so that every seed a run prints can be given back with --seed.
+    auto number = [&](const char* what) -> std::optional<uint64_t> {
       auto text = value(what);
       if (!text) return std::nullopt;
-      int64_t n = 0;
+      uint64_t n = 0;
       auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), n);
-      if (ec != std::errc() || end != text->data() + text->size() || n < 0) {
+      if (ec != std::errc() || end != text->data() + text->size()) {
         error = std::string(arg) + ": not a whole number: " + *text + "\n" + Usage();
         return std::nullopt;
       }
@@ -61,10 +82,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     else if (arg == "--window-size") {
       auto v = value("a size such as 1920x1080");
       if (!v) return std::nullopt;
-      if (!ParseSize(*v, o.windowWidth, o.windowHeight)) {
+      auto size = Screen::ParseSize(*v);
+      if (!size) {
         error = "--window-size: not a size such as 1920x1080: " + *v + "\n" + Usage();
         return std::nullopt;
       }
+      o.windowWidth = size->width;
+      o.windowHeight = size->height;
+      o.windowSizeGiven = true;
     }
     else if (arg == "--realtime") o.realtime = true;
     else if (arg == "--fresh-data") o.freshData = true;
@@ -76,8 +101,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     else if (arg == "--data-dir") { auto v = value("a folder"); if (!v) return std::nullopt; o.dataDir = *v; }
     else if (arg == "--scene") { auto v = value("a scene name"); if (!v) return std::nullopt; o.scene = *v; }
     else if (arg == "--assets") { auto v = value("a folder"); if (!v) return std::nullopt; o.assets = *v; }
-    else if (arg == "--seed") { auto n = number("a number"); if (!n) return std::nullopt; o.seed = uint64_t(*n); }
-    else if (arg == "--frames") { auto n = number("a number"); if (!n) return std::nullopt; o.frames = *n; }
+    else if (arg == "--seed") { auto n = number("a number"); if (!n) return std::nullopt; o.seed = *n; }
+    else if (arg == "--frames") { auto n = number("a number"); if (!n) return std::nullopt; o.frames = int64_t(std::min<uint64_t>(*n, INT64_MAX)); }
     else if (arg == "--autoplay") o.autoplay = true;
     else if (arg == "--check-scenes") o.checkScenes = true;
     else if (arg == "--levels") {
@@ -90,12 +115,23 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       levelsGiven = true;
       o.autoplayLevels = int(*n);
     }
-    else if (arg == "--help" || arg == "-h") { error = Usage(); return std::nullopt; }
+    else if (arg == "--help" || arg == "-h") o.help = true;
+    else if (arg == "--version") o.version = true;
+    else if (arg == "--offline") o.offline = true;
+    else if (arg == "--quiet" || arg == "--verbose") {
+      LogLevel level = arg == "--quiet" ? LogLevel::Error : LogLevel::Info;
+      if (o.logLevel && *o.logLevel != level) {
+        error = "--quiet and --verbose ask for opposite things; give one\n" + Usage();
+        return std::nullopt;
+      }
+      o.logLevel = level;
+    }
     else {
       error = "unknown option " + std::string(arg) + "\n" + Usage();
       return std::nullopt;
     }
   }
+  if (o.help || o.version) return o;
   if (o.localConfig && !o.configUrl.empty()) {
     error = "--local-config and --config-url choose opposite modes; give one\n" + Usage();
     return std::nullopt;

@@ -7,19 +7,31 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/audio/audio.h"
 #include "engine/platform/application.h"
 #include "engine/platform/assets.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/installed_packages.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/window.h"
 #include "engine/time/random.h"
+#include "engine/ui/key_bindings.h"
+#include "game/player_settings.h"
 #include "sdk/sandbox/sandbox.h"
 
 namespace qf {
 namespace {
 volatile std::sig_atomic_t signalled = 0;
-void OnSignal(int) { signalled = 1; }
+// The first signal ends the run between frames, in order; a second one ends the process at
+// once, as a frame that never ends would never look at the first.
+void OnSignal(int signal) {
+  if (signalled) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+  signalled = 1;
+}
 
 double WallSeconds() {
   using namespace std::chrono;
@@ -34,14 +46,23 @@ Program::~Program() { Shutdown(); }
 bool Program::Start() {
   if (!options_.assets.empty()) Assets::SetRoot(options_.assets);
   Application::SetHeadless(options_.headless);
-  if (!options_.dataDir.empty()) {
-    if (options_.freshData) {
-      std::error_code ec;
-      std::filesystem::remove_all(options_.dataDir, ec);
-    }
-    Application::SetPersistentDataPath(options_.dataDir);
+  if (!options_.dataDir.empty()) Application::SetPersistentDataPath(options_.dataDir);
+  // A second copy on the same folder would overwrite the first one's progress with its own.
+  dataLock_ = std::make_unique<DataFolderLock>(Application::persistentDataPath());
+  if (!dataLock_->acquired()) {
+    Log::Error("another copy of Quorbek Fight is running on " + Application::persistentDataPath() +
+               "; close it first (one game per data folder)");
+    return false;
   }
-  Random::Seed(options_.seed);
+  if (!dataLock_->error().empty()) Log::Warning("data folder: " + dataLock_->error());
+  if (options_.freshData && !options_.dataDir.empty()) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(options_.dataDir, ec))
+      std::filesystem::remove_all(entry.path(), ec);
+  }
+  seed_ = options_.seed.value_or(Random::EntropySeed());
+  Random::Seed(seed_);
+  Log::Info("random seed " + std::to_string(seed_));
   InstalledPackages::SetFromCommandLine(options_.installedPackages);
   std::string profile = options_.adsSandbox.empty() ? Assets::Path("config/ads-sandbox.json") : options_.adsSandbox;
   if (std::string error; !sdk::Sandbox::LoadProfile(profile, error)) {
@@ -53,12 +74,18 @@ bool Program::Start() {
   else if (!options_.configUrl.empty())
     AdloadPlistJsonData::commandLineMode = AdloadPlistJsonData::ModeOverride{false, options_.configUrl};
   Prefs::Open((std::filesystem::path(Application::persistentDataPath()) / "prefs.db").string());
+  PlayerSettings::ApplyStored(options_.offline, options_.windowSizeGiven);
+  std::string keys = (std::filesystem::path(Application::persistentDataPath()) / "keys.json").string();
+  if (std::string error; !ui::KeyBindings::Open(keys, error))
+    Log::Warning("key bindings: " + error + "; the game's own keys serve");
   world_ = std::make_unique<World>();
   std::string first = options_.scene;
   if (first.empty()) {
     auto boot = SceneManager::SceneNameAt(0);
     if (!boot) {
-      Log::Error("no scenes: " + Assets::Path("scenes/build.json") + " lists none");
+      std::string list = Assets::Path("scenes/build.json");
+      Log::Error(std::filesystem::exists(list) ? "no scenes: " + list + " lists none"
+                                               : "no game data at " + Assets::Root() + " (give --assets DIR or set QF_ASSETS)");
       return false;
     }
     first = *boot;
@@ -71,7 +98,8 @@ bool Program::Start() {
 void Program::Frame(double delta) {
   if (window_) window_->BeginFrame();
   else keySteering_.Update();
-  world_->Frame(delta);
+  FollowFocus();
+  if (!inBackground_) world_->Frame(delta);
   if (window_) window_->EndFrame();
   // The headless game follows the wall clock; driven runs go as fast as they can unless asked.
   // Headless autoplay races too; in the window it is a demo at the wall clock's pace.
@@ -85,6 +113,17 @@ void Program::Frame(double delta) {
   }
 }
 
+// A window in the background (focus lost, minimised) stops the game as the platform's pause:
+// the world stands still and is told, the sound holds; the foreground resumes both.
+void Program::FollowFocus() {
+  bool background = window_ && !window_->inForeground();
+  if (background == inBackground_) return;
+  inBackground_ = background;
+  Audio::SetPaused(background);
+  Log::Info(background ? "the window went to the background: paused" : "the window came back: resumed");
+  world_->SendApplicationPause(background);
+}
+
 void Program::Shutdown() {
   if (shutDown_ || !world_) return;
   shutDown_ = true;
@@ -94,12 +133,19 @@ void Program::Shutdown() {
   Prefs::Close();
 }
 
-int Run(Program& program) {
+void CatchStopSignals() {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+}
+
+bool StopSignalled() { return signalled; }
+
+int Run(Program& program) {
+  CatchStopSignals();
   std::string where = program.window() ? " running in a window" : " running headless";
   Log::Info("Quorbek Fight " + Application::version() + where + " in scene '" +
-            program.world().scenes.activeSceneName() + "' (Ctrl+C to stop)");
+            program.world().scenes.activeSceneName() + "' with the game's data in " + Assets::Root() +
+            " (Ctrl+C to stop)");
   int64_t frames = 0;
   while (!Application::quitRequested() && !signalled) {
     if (program.options().frames && frames >= *program.options().frames) break;

@@ -1,5 +1,6 @@
 #include "crosspromo/ui_load_texture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -9,10 +10,12 @@
 #include "crosspromo/cache_file.h"
 #include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
+#include "engine/core/scene.h"
 #include "engine/net/web_request.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/ui/textures.h"
+#include "game/scene_names.h"
 
 using qf::Log;
 
@@ -24,25 +27,19 @@ constexpr const char* kDefaultPictureFile = "image.png";
 constexpr const char* kDefaultIconFile = "icon.png";
 
 std::string Config(Position position) { return HouseAdCache::At(AdConstants::crossPromoArray, position); }
-std::string PicturePath() {
-  return HouseAdCache::Path(HouseAdCache::FileName(AdConstants::crossPromoArray, kPictureFile, kDefaultPictureFile));
-}
-std::string IconPath() {
-  return HouseAdCache::Path(HouseAdCache::FileName(AdConstants::crossPromoArray, kIconFile, kDefaultIconFile));
-}
 
 void Report(const std::string& status) { AnalyticsManager::Instance()->crossPromotionAnalysis(status); }
 
-std::span<const uint8_t> Bytes(const std::string& body) {
-  return {reinterpret_cast<const uint8_t*>(body.data()), body.size()};
-}
-
-// Why a transfer's body may not become a cache file; empty when it may.
-std::string PictureFault(const qf::WebResult& result) {
+// Why a transfer's body may not become a cache file, empty when it may; `decoded` receives it.
+std::string PictureFault(const qf::WebResult& result, std::optional<qf::ui::Picture>& decoded) {
   if (!result.error.empty()) return result.error;
   if (!result.ok) return "status " + std::to_string(result.status);
-  if (!qf::ui::DecodePicture(Bytes(result.body))) return "not a PNG or JPEG picture";
-  return {};
+  return HouseAdCache::CheckPicture(result.body, decoded);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace
@@ -56,9 +53,11 @@ void UILoadTexture::Awake() {
 }
 
 void UILoadTexture::StarterPack() {
-  if (HouseAdCache::Exists(PicturePath())) {
+  if (qf::WebRequest::IsOffline()) return;  // the player switched the network off: no house ads
+  ResolveFiles();
+  if (UseCache()) {
     isAdLoaded = true;
-    if (showAdImmediatelyAfterLoad) showCrossPromoStaticAd();
+    if (showAdImmediatelyAfterLoad) OpenByItself();
     return;
   }
   StartCoroutine(checkInternetFile([this](bool connected) { OnProbe(connected); }));
@@ -103,7 +102,8 @@ qf::Routine UILoadTexture::LoadandSetTexture(float sec) {
   auto picture = qf::WebRequest::Get(url);
   qf::WaitUntil pictureArrived{[picture] { return picture->isDone(); }};
   co_await pictureArrived;
-  if (std::string fault = PictureFault(picture->result()); !fault.empty()) {
+  std::optional<qf::ui::Picture> pictureDecoded, iconDecoded;
+  if (std::string fault = PictureFault(picture->result(), pictureDecoded); !fault.empty()) {
     Log::Warning("house ad picture " + url + ": " + fault);
     co_return;
   }
@@ -117,32 +117,45 @@ qf::Routine UILoadTexture::LoadandSetTexture(float sec) {
     auto icon = qf::WebRequest::Get(iconUrl);
     qf::WaitUntil iconArrived{[icon] { return icon->isDone(); }};
     co_await iconArrived;
-    if (std::string fault = PictureFault(icon->result()); !fault.empty()) {
+    if (std::string fault = PictureFault(icon->result(), iconDecoded); !fault.empty()) {
       Log::Warning("house ad icon " + iconUrl + ": " + fault);
       co_return;
     }
-    if (std::string error = HouseAdCache::Write(IconPath(), icon->result().body); !error.empty()) {
-      Log::Error("house ad icon: " + error);
+    if (auto written = HouseAdCache::Write(iconPath_, icon->result().body); !written.ok()) {
+      Log::Error("house ad icon: " + written.error);
       co_return;
     }
     isIconLoaded = true;
   }
-  if (std::string error = HouseAdCache::Write(PicturePath(), picture->result().body); !error.empty()) {
-    Log::Error("house ad picture: " + error);
+  if (auto written = HouseAdCache::Write(picturePath_, picture->result().body); !written.ok()) {
+    Log::Error("house ad picture: " + written.error);
     co_return;
   }
+  Keep(std::move(*pictureDecoded), picturePath_, kPictureTexture, keptPicture_);
+  if (iconDecoded) Keep(std::move(*iconDecoded), iconPath_, kIconTexture, keptIcon_);
   isAdLoaded = true;
-  if (showAdImmediatelyAfterLoad) showCrossPromoStaticAd();
+  if (showAdImmediatelyAfterLoad) OpenByItself();
   if (isIconLoaded) Report("ICON-LOADED");
   Log::Info(std::string("isAdLoaded: ") + (isAdLoaded ? "True" : "False"));
+}
+
+void UILoadTexture::OpenByItself() {
+  // Over a running fight the panel would take the taps meant for the controls and the game's
+  // own panels, so a picture that arrives during a level waits for ad code 25.
+  if (qf::ActiveSceneName() == SceneNames::kGameplay) {
+    Log::Info("house ad loaded during a level: shown on ad code 25");
+    return;
+  }
+  showCrossPromoStaticAd();
 }
 
 void UILoadTexture::showCrossPromoStaticAd() {
   if (!isAdLoaded || AdConstants::checkPackageAppIsPresent(Config(kPackage))) return;
   if (crossAdWidget) crossAdWidget->SetActive(true);
   SetTitle();
-  LoadSprite(PicturePath());
-  LoadIcon(IconPath());
+  ResolveFiles();
+  LoadSprite(picturePath_);
+  LoadIcon(iconPath_);
   if (AdConstants::dispatcherHideBanner) AdConstants::dispatcherHideBanner(1);
   Report("SHOWN");
   AdConstants::showAd = false;
@@ -163,17 +176,51 @@ void UILoadTexture::SetTitle() {
   if (gameNameTitle) gameNameTitle->text = Config(kTitle);
 }
 
-void UILoadTexture::LoadPicture(const std::string& path, qf::ui::RawImage* widget, const char* textureName) {
+// Resolved once a start, so that a name that is not safe costs one error line, not one a use.
+void UILoadTexture::ResolveFiles() {
+  if (!picturePath_.empty()) return;
+  using HouseAdCache::Kind;
+  std::string pictureFile = HouseAdCache::FileName(AdConstants::crossPromoArray, kPictureFile, kDefaultPictureFile, Kind::Picture);
+  std::string iconFile = HouseAdCache::FileName(AdConstants::crossPromoArray, kIconFile, kDefaultIconFile, Kind::Picture);
+  HouseAdCache::AdoptOldFile(pictureFile);
+  HouseAdCache::AdoptOldFile(iconFile);
+  picturePath_ = HouseAdCache::Path(pictureFile);
+  iconPath_ = HouseAdCache::Path(iconFile);
+}
+
+// The picture file marks the ad as cached. Both files are checked and decoded here, once a
+// run; an icon that fails takes the picture with it, so that both are downloaded again.
+bool UILoadTexture::UseCache() {
+  if (!HouseAdCache::Exists(picturePath_)) return false;
+  if (HouseAdCache::Exists(iconPath_) && !KeepFile(iconPath_, kIconTexture, keptIcon_)) {
+    std::error_code ignored;
+    std::filesystem::remove(picturePath_, ignored);
+    return false;
+  }
+  return KeepFile(picturePath_, kPictureTexture, keptPicture_);
+}
+
+bool UILoadTexture::KeepFile(const std::string& path, const char* textureName, std::string& keptFrom) {
+  std::optional<qf::ui::Picture> decoded;
+  if (std::string fault = HouseAdCache::CheckPicture(ReadFile(path), decoded); !fault.empty()) {
+    HouseAdCache::Discard(path, fault);
+    return false;
+  }
+  Keep(std::move(*decoded), path, textureName, keptFrom);
+  return true;
+}
+
+void UILoadTexture::Keep(qf::ui::Picture picture, const std::string& path, const char* textureName, std::string& keptFrom) {
+  qf::ui::Textures::Put(textureName, std::move(picture));
+  keptFrom = path;
+}
+
+void UILoadTexture::LoadPicture(const std::string& path, qf::ui::RawImage* widget, const char* textureName,
+                                std::string& keptFrom) {
   if (path.empty()) Log::Info("erro");
   if (!HouseAdCache::Exists(path)) return;
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  auto decoded = qf::ui::DecodePicture(Bytes(bytes));
-  if (!decoded) {
-    Log::Error("house ad picture " + path + " is not a PNG or JPEG picture");
-    return;
-  }
-  qf::ui::Textures::Put(textureName, std::move(*decoded));
+  bool kept = keptFrom == path && qf::ui::Textures::Find(textureName);
+  if (!kept && !KeepFile(path, textureName, keptFrom)) return;
   if (widget) widget->texture = textureName;
 }
 

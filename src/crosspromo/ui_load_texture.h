@@ -5,12 +5,14 @@
 // What to promote comes from AdConstants::crossPromoArray: picture address, package id,
 // picture file name, title, icon address, icon file name.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ads/store_links.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/textures.h"
 
 namespace qf {
 class GameObject;
@@ -32,8 +34,9 @@ class UILoadTexture : public qf::Component {
   bool isPromoLoaded = false;
   bool isIconLoaded = false;
   bool isAdLoaded = false;
-  // Any answer from this address counts as being online.
-  std::string connectivityProbeUrl = "https://www.gstatic.com/generate_204";
+  // Any answer from this address counts as being online; the shipped resource sets it. Empty
+  // (a widget built without it) probes nothing and counts as offline.
+  std::string connectivityProbeUrl;
   std::string storeHost = StoreLinks::kDefaultHost;
 
   // The pictures' names in ui::Textures, shown by the two raw images.
@@ -49,11 +52,23 @@ class UILoadTexture : public qf::Component {
   void showCrossPromoStaticAd();
   void openUrl();
   void exitCrossPromotion();
-  void LoadSprite(const std::string& path) { LoadPicture(path, crossPromoTexture.get(), kPictureTexture); }
-  void LoadIcon(const std::string& path) { LoadPicture(path, crossIconTexture.get(), kIconTexture); }
+  void LoadSprite(const std::string& path) { LoadPicture(path, crossPromoTexture.get(), kPictureTexture, keptPicture_); }
+  void LoadIcon(const std::string& path) { LoadPicture(path, crossIconTexture.get(), kIconTexture, keptIcon_); }
 
  private:
+  // showAdImmediatelyAfterLoad's show: everywhere but in a level.
+  void OpenByItself();
   void OnProbe(bool connected);
   void SetTitle();
-  void LoadPicture(const std::string& path, qf::ui::RawImage* widget, const char* textureName);
+  void ResolveFiles();
+  bool UseCache();
+  // Reads, checks and decodes a cached picture into ui::Textures; a file that fails its check is
+  // removed.
+  bool KeepFile(const std::string& path, const char* textureName, std::string& keptFrom);
+  void Keep(qf::ui::Picture picture, const std::string& path, const char* textureName, std::string& keptFrom);
+  // Shows the picture of `path`, decoded only when what the texture holds came from elsewhere.
+  void LoadPicture(const std::string& path, qf::ui::RawImage* widget, const char* textureName, std::string& keptFrom);
+
+  std::string picturePath_, iconPath_;  // the cache files of this start
+  std::string keptPicture_, keptIcon_;  // the files the two textures were decoded from
 };

@@ -20,9 +20,6 @@ enum Position : size_t { kVideoUrl = 0, kPackage = 1, kVideoFile = 2 };
 constexpr size_t kMaxVideoBytes = 64 * 1024 * 1024;  // a trailer, not a film
 
 std::string Config(Position position) { return HouseAdCache::At(AdConstants::crossPromoVideoAd, position); }
-std::string VideoFileName() {
-  return HouseAdCache::FileName(AdConstants::crossPromoVideoAd, kVideoFile, AdDefaults::kVideoFile);
-}
 
 void Report(const std::string& status) { AnalyticsManager::Instance()->crossPromotionAnalysis(status); }
 
@@ -35,12 +32,27 @@ void VideoDownloader::Awake() {
 
 void VideoDownloader::Start() {
   if (videoAdWidget) videoAdWidget->SetActive(false);
-  if (HouseAdCache::Exists(HouseAdCache::Path(VideoFileName()))) {
+  if (qf::WebRequest::IsOffline()) return;  // the player switched the network off: no house ads
+  ResolveFile();
+  // A cached file that cannot be played (a page saved as the video, a cut file) is removed and
+  // downloaded again rather than kept for good.
+  const std::string path = HouseAdCache::Path(videoFile_);
+  std::string fault = HouseAdCache::Exists(path) ? HouseAdCache::CheckVideo(path) : "is missing";
+  if (fault.empty()) {
     isAdLoaded = true;
     if (showAdImmediatelyAfterLoad) playVideo();
     return;
   }
+  if (HouseAdCache::Exists(path)) HouseAdCache::Discard(path, fault);
   StartCoroutine(testVideoDownload());
+}
+
+// Resolved once a start, so that a name that is not safe costs one error line, not one a use.
+void VideoDownloader::ResolveFile() {
+  if (!videoFile_.empty()) return;
+  videoFile_ = HouseAdCache::FileName(AdConstants::crossPromoVideoAd, kVideoFile, AdDefaults::kVideoFile,
+                                      HouseAdCache::Kind::Video);
+  HouseAdCache::AdoptOldFile(videoFile_);
 }
 
 qf::Routine VideoDownloader::testVideoDownload() {
@@ -64,8 +76,13 @@ qf::Routine VideoDownloader::testVideoDownload() {
     Log::Warning("house ad video " + address + ": " + why);
     co_return;
   }
-  if (std::string error = HouseAdCache::Write(HouseAdCache::Path(VideoFileName()), result.body); !error.empty()) {
-    Log::Error("Exception in Native Ad: " + error);
+  auto written = HouseAdCache::Write(HouseAdCache::Path(videoFile_), result.body, HouseAdCache::CheckVideo);
+  if (!written.refused.empty()) {
+    Log::Warning("house ad video " + address + ": the download " + written.refused);
+    co_return;
+  }
+  if (!written.error.empty()) {
+    Log::Error("Exception in Native Ad: " + written.error);
     co_return;
   }
   // Playable from now on, by ad code 26; it opens by itself only at a start that finds it cached.
@@ -80,7 +97,8 @@ void VideoDownloader::timer() {
 void VideoDownloader::playVideo() {
   if (!isAdLoaded || AdConstants::checkPackageAppIsPresent(Config(kPackage))) return;
   if (videoAdWidget) videoAdWidget->SetActive(true);
-  PlayVideo("/" + VideoFileName());
+  ResolveFile();
+  PlayVideo(HouseAdCache::InDataFolder(videoFile_));
   Report("VIDEO-PLAYED");
 }
 

@@ -47,4 +47,8 @@ class VideoDownloader : public qf::Component {
 
   // Back to a launch: no widget, no presses (tests).
   static void ResetForLaunch();
+
+ private:
+  void ResolveFile();
+  std::string videoFile_;  // the cache file name of this start
 };

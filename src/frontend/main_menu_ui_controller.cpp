@@ -37,6 +37,12 @@ void MainMenuUIController::Start() {
   qf::Time::setTimeScale(1);
 }
 
+// Saving can fail or recover while the menu is open (a disk fills up, a folder is made writable).
+void MainMenuUIController::Update() {
+  bool failing = !Prefs::SaveProblem().empty();
+  if (saveNotice && saveNotice->activeSelf() != failing) saveNotice->SetActive(failing);
+}
+
 void MainMenuUIController::Reset() {
   if (totalCoins) totalCoins->text = std::to_string(Prefs::GetInt(PrefKeys::TotalCoins));
 }
@@ -96,6 +102,7 @@ QF_REGISTER_TYPE(MainMenuUIController) {
   type.field("LevelSelectionPanel", &MainMenuUIController::LevelSelectionPanel);
   type.field("totalCoins", &MainMenuUIController::totalCoins);
   type.field("playerName", &MainMenuUIController::playerName);
+  type.field("saveNotice", &MainMenuUIController::saveNotice);
   type.field("mainInputField", &MainMenuUIController::mainInputField);
   type.field("storeHost", &MainMenuUIController::storeHost);
   type.field("developerAccount", &MainMenuUIController::developerAccount);
@@ -117,4 +124,5 @@ QF_REGISTER_TYPE(MainMenuUIController) {
   type.need("totalCoins", Wired(&M::totalCoins));
   type.need("playerName", Wired(&M::playerName));
   type.need("mainInputField", Wired(&M::mainInputField));
+  type.need("saveNotice", Wired(&M::saveNotice));
 }

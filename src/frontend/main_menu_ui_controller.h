@@ -25,12 +25,15 @@ class MainMenuUIController : public qf::Component {
   qf::Ref<qf::ui::Text> totalCoins;
   qf::Ref<qf::ui::Text> playerName;
   qf::Ref<qf::ui::InputField> mainInputField;
+  // Shown while the preference store cannot save the player's progress.
+  qf::Ref<qf::GameObject> saveNotice;
 
   // Where the store pages live, and the maker's account on the store.
   std::string storeHost = StoreLinks::kDefaultHost;
   std::string developerAccount = "Quorbek Games";
 
   void Start() override;
+  void Update() override;
 
   void Reset();
   void EnterName();

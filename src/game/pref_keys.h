@@ -18,6 +18,13 @@ inline constexpr const char* RateKey = "RATE_KEY";                     // int, a
 inline constexpr const char* VideoClicked = "VideoClicked";            // int, absent reads as 0
 inline constexpr const char* Version = "Version";                      // string, absent reads as ""
 inline constexpr const char* TimeSpend = "TimeSpend";                  // int, absent reads as 0
+// The desktop's settings (the switches: "true" for the setting's name, as above).
+inline constexpr const char* SoundVolume = "SoundVolume";              // float 0..1, absent reads as 1
+inline constexpr const char* MusicVolume = "MusicVolume";              // float 0..1, absent reads as 1
+inline constexpr const char* Fullscreen = "Fullscreen";                // string switch, absent: windowed
+inline constexpr const char* WindowSize = "WindowSize";                // string "WxH", absent: the command line's
+inline constexpr const char* OfflineMode = "OfflineMode";              // string switch, absent: online
+inline constexpr const char* ReminderOff = "ReminderOff";              // string switch, absent: reminder on
 
 // Keys built from a prefix and a plain decimal number.
 inline std::string TotalStars(int levelIndex) { return "TotalStars" + std::to_string(levelIndex); }
@@ -38,6 +45,7 @@ inline constexpr int kFirstFirstAd = 0;
 inline constexpr int kAbsentUserConsent = 1;
 inline constexpr int kAbsentRateKey = 1;
 inline constexpr int kAbsentVideoClicked = 0;
+inline constexpr float kAbsentVolume = 1.0f;
 
 // Switch values are compared as exact strings.
 inline constexpr const char* kTrue = "true";

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 
 #include "ads/ad_vocabulary.h"
 #include "ads/ads.h"
@@ -120,20 +123,54 @@ Json Other(const Json& value) {
   return "scrambled";
 }
 
-TEST_F(AdConstantsTest, EveryFieldIsRegisteredAndResetForLaunchRestoresItsLaunchValue) {
+// Every field of the list as a fresh process of the game holds it before its first frame, read
+// through the driver in a scene with nothing in it, so that nothing of the boot has run.
+std::map<std::string, Json> FreshProcessValues() {
+  qf::test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "assets/scenes");
+  std::ofstream(dir.path() / "assets/scenes/build.json") << R"(["Empty"])";
+  std::ofstream(dir.path() / "assets/scenes/Empty.json") << R"({"objects": []})";
+  {
+    std::ofstream script(dir.file("read.qfs"));
+    for (const auto& [field, launch] : kLaunchValues) script << "get AdConstants." << field << "\n";
+  }
+  const std::string command = qf::test::GameBinary() + " --script " + dir.file("read.qfs") + " --assets " +
+                              dir.file("assets") + " --scene Empty --data-dir " + dir.file("data") + " 2>/dev/null";
+  std::map<std::string, Json> values;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return values;
+  std::string output;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  pclose(pipe);
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t get = line.find("get AdConstants."), arrow = line.find(" -> ");
+    if (get == std::string::npos || arrow == std::string::npos) continue;
+    const std::string field = line.substr(get + 16, arrow - get - 16);
+    values[field] = Json::parse(line.substr(arrow + 4)).value("value", Json());
+  }
+  return values;
+}
+
+TEST_F(AdConstantsTest, AFreshProcessHoldsTheLaunchValuesAndResetForLaunchPutsThemBack) {
+  const std::map<std::string, Json> fresh = FreshProcessValues();
+  for (const auto& [field, launch] : kLaunchValues) {
+    SCOPED_TRACE(field);
+    ASSERT_EQ(fresh.count(field), 1u) << "not readable in a fresh process";
+    if (!launch.is_null()) EXPECT_EQ(fresh.at(field), launch);
+  }
+  EXPECT_EQ(fresh.at("crossPromoArray"),
+            Json(std::vector<std::string>{AdDefaults::kPromotedImageUrl, AdDefaults::kPromotedPackage, "image.png",
+                                          AdDefaults::kPromotedTitle, AdDefaults::kPromotedIconUrl, "icon.png"}));
+  EXPECT_EQ(fresh.at("crossPromoVideoAd"), Json(Ads{}.crossPromoVideoAd));
+
+  // The tests' reset puts every field back as a fresh process has it.
   for (const auto& [field, launch] : kLaunchValues) Set(field, Other(Get(field)));
   AdConstants::dispatcherHideBanner = [](int) {};
   AdConstants::ResetForLaunch();
-  for (const auto& [field, launch] : kLaunchValues)
-    if (!launch.is_null()) {
-      EXPECT_EQ(Get(field), launch) << field;
-    }
-
+  for (const auto& [field, launch] : kLaunchValues) EXPECT_EQ(Get(field), fresh.at(field)) << field;
   EXPECT_FALSE(AdConstants::dispatcherHideBanner);  // a fresh launch has no dispatcher yet
-  EXPECT_EQ(AdConstants::crossPromoArray,
-            (std::vector<std::string>{AdDefaults::kPromotedImageUrl, AdDefaults::kPromotedPackage, "image.png",
-                                      AdDefaults::kPromotedTitle, AdDefaults::kPromotedIconUrl, "icon.png"}));
-  EXPECT_EQ(AdConstants::crossPromoVideoAd, Ads{}.crossPromoVideoAd);
 }
 
 TEST_F(AdConstantsTest, PlacementsAreSetByMemberNameOrNumber) {

@@ -160,6 +160,7 @@ class AdControllerTest : public ::testing::Test {
         seen.walked.push_back(std::stoi(line.text.substr(prefix.size())));
         continue;
       }
+      if (line.level == LogLevel::Debug) continue;  // the decision records, tested with the simulator
       (line.level == LogLevel::Info ? seen.infos : line.level == LogLevel::Warning ? seen.warnings : seen.errors)
           .push_back(line.text);
     }

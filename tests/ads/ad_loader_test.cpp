@@ -73,7 +73,7 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-std::string ShippedDocument() { return ReadFile(qf::test::SourceDir() + "/assets/config/androidJson.json"); }
+std::string ShippedDocument() { return ReadFile(qf::test::TestAssets() + "/config/androidJson.json"); }
 
 // The shipped document with the values a server would change.
 json ServedJson() {
@@ -368,7 +368,7 @@ class AdLoaderTest : public ::testing::Test {
     savedDataPath_ = qf::Application::persistentDataPath();
     savedAssets_ = qf::Assets::Root();
     qf::Application::SetPersistentDataPath(data_.path().string());
-    qf::Assets::SetRoot(qf::test::SourceDir() + "/assets");
+    qf::Assets::SetRoot(qf::test::TestAssets());
     qf::Prefs::Open("");
     AdloadPlistJsonData::commandLineMode.reset();
     NewLaunch();
@@ -551,7 +551,7 @@ TEST_F(AdLoaderTest, ServerFaultsFallBackToTheShippedDocument) {
         break;
       case Where::Refusing: url = refusing.Url(); break;
       case Where::NoUrl: url = ""; break;
-      case Where::FileUrl: url = "file://" + qf::test::SourceDir() + "/assets/config/androidJson.json"; break;
+      case Where::FileUrl: url = "file://" + qf::test::TestAssets() + "/config/androidJson.json"; break;
     }
     Launch launch({false, shipped_, url});
     launch.Start();
@@ -806,18 +806,24 @@ TEST_F(AdLoaderTest, EveryLaunchLeavesOneReminderADayAhead) {
   }
 }
 
-TEST_F(AdLoaderTest, ReminderTextsAreDrawnFromAllFour) {
-  std::set<std::string> seen;
-  for (uint64_t seed = 1; seed <= 40; ++seed) {
-    NewLaunch();
-    qf::Random::Seed(seed);
-    Launch launch({true, shipped_, ""});
-    launch.Start();
-    auto pending = qf::LocalNotifications::Pending();
-    ASSERT_EQ(pending.size(), 1u);
-    seen.insert(pending.front().text);
+// The reminders file lives in the data folder, where anything may have damaged it.
+TEST_F(AdLoaderTest, ADamagedReminderFileKeepsWhatItCanAndNeverStopsTheGame) {
+  const auto file = std::filesystem::path(qf::Application::persistentDataPath()) / "notifications.json";
+  const struct {
+    std::string text;
+    size_t kept;
+  } cases[] = {
+      {R"([{"title": 5, "text": "a number for a title"}, {"title": "Quorbek", "text": "kept"}])", 1},
+      {R"([{"title": "Quorbek", "text": "due too late", "dueUnixTime": 1e400}])", 0},
+      {std::string(100000, '[') + std::string(100000, ']'), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    std::ofstream(file, std::ios::trunc) << c.text;
+    const auto pending = qf::LocalNotifications::Pending();
+    ASSERT_EQ(pending.size(), c.kept);
+    if (c.kept) EXPECT_EQ(pending.front().text, "kept");
   }
-  EXPECT_EQ(seen, std::set<std::string>(kReminderTexts.begin(), kReminderTexts.end()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -855,7 +861,7 @@ TEST_F(AdLoaderTest, CommandLineChoosesTheMode) {
   server.Set("served", {Answer::Kind::Whole, 200, ServedDocument(), 0, false});
   // A copy of the assets whose Boot scene asks the server.
   qf::test::TempDir assets;
-  std::filesystem::copy(qf::test::SourceDir() + "/assets", assets.path(), std::filesystem::copy_options::recursive);
+  std::filesystem::copy(qf::test::TestAssets(), assets.path(), std::filesystem::copy_options::recursive);
   json boot = json::parse(ReadFile(assets.path() / "scenes/Boot.json"));
   for (auto& object : boot["objects"])
     for (auto& component : object["components"])
@@ -878,7 +884,7 @@ TEST_F(AdLoaderTest, CommandLineChoosesTheMode) {
        "LOCAL", kShippedPackage, 0},
       // Paced to the wall clock, so the loopback answer lands long before the game's time-out.
       {"--config-url over the shipped Boot scene", {"--config-url", server.Url("served"), "--realtime"},
-       qf::test::SourceDir() + "/assets", 2, "ONLINE", kServedPackage, 1},
+       qf::test::TestAssets(), 2, "ONLINE", kServedPackage, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -894,6 +900,48 @@ TEST_F(AdLoaderTest, CommandLineChoosesTheMode) {
     ProcessResult result = RunGame(args, run.file("output.txt"));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(server.Hits("served") - hitsBefore, c.hits);
+  }
+}
+
+// Each launch of the game draws its reminder afresh: launches without --seed do not all schedule
+// the same text, and the seed a launch prints brings its text back.
+TEST(ReminderLaunchTest, EachLaunchDrawsAfreshAndThePrintedSeedReplaysTheDraw) {
+  qf::test::TempDir dir;
+  std::ofstream(dir.file("reminder.qfs")) << "frames 1\nnotifications\n";
+  struct Drawn {
+    std::string seed, text;
+  };
+  auto launch = [&dir](std::vector<std::string> flags) {
+    std::vector<std::string> args = {"--script", dir.file("reminder.qfs"), "--assets", qf::test::TestAssets(),
+                                     "--data-dir", dir.file("data"), "--fresh-data"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    ProcessResult result = RunGame(args, dir.file("output.txt"));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    Drawn drawn;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (auto at = line.find("random seed "); at != std::string::npos)
+        drawn.seed = line.substr(at + 12, line.find(' ', at + 12) - (at + 12));
+      if (auto at = line.find("notifications -> "); at != std::string::npos)
+        drawn.text = json::parse(line.substr(at + 17))["value"].at(0)["text"];
+    }
+    return drawn;
+  };
+
+  std::vector<Drawn> draws;
+  std::set<std::string> texts;
+  for (int i = 0; i < 16; ++i) {
+    draws.push_back(launch({}));
+    EXPECT_THAT(kReminderTexts, ::testing::Contains(draws.back().text));
+    EXPECT_FALSE(draws.back().seed.empty()) << "every launch prints the seed it used";
+    texts.insert(draws.back().text);
+  }
+  ASSERT_GT(texts.size(), 1u) << "sixteen launches, one text: every launch starts from the same seed";
+  auto other = std::find_if(draws.begin(), draws.end(), [&](const Drawn& d) { return d.text != draws[0].text; });
+  for (const Drawn& drawn : {draws[0], *other}) {
+    Drawn replay = launch({"--seed", drawn.seed});
+    EXPECT_EQ(replay.seed, drawn.seed);
+    EXPECT_EQ(replay.text, drawn.text);
   }
 }
 

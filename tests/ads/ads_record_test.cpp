@@ -11,6 +11,7 @@
 
 #include "ads/ad_constants.h"
 #include "engine/json/mapper.h"
+#include "engine/json/parse.h"
 
 namespace {
 
@@ -141,22 +142,34 @@ TEST(MapperTest, RefusesDocumentsThatAreNotObjects) {
   }
 }
 
-// A full dump of such a value would recurse once per level and overflow the stack.
+// A full dump of such a value would recurse once per level and overflow the stack; past the
+// nesting limit the document is refused before it is parsed.
 TEST(MapperTest, ShortensHugeAndDeeplyNestedValuesInProblems) {
-  const size_t depth = 200000;
-  std::string nested = R"({"title":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  auto nestedTitle = [](size_t depth) {
+    return R"({"title":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  };
   std::string longText = R"({"tags":")" + std::string(1 << 20, 'x') + R"("})";
   std::string multibyte = R"({"tags":")";
   for (int i = 0; i < 100; ++i) multibyte += "\xE2\x82\xAC";  // a cut must not split a character
   multibyte += R"("})";
+  const struct {
+    std::string document;
+    Kind kind;
+  } cases[] = {{nestedTitle(qf::json::kMaxNesting - 1), Kind::WrongKind},
+               {nestedTitle(qf::json::kMaxNesting), Kind::NotJson},
+               {nestedTitle(200000), Kind::NotJson},
+               {longText, Kind::WrongKind},
+               {multibyte, Kind::WrongKind}};
 
-  for (const std::string* document : {&nested, &longText, &multibyte}) {
-    qf::json::Reading<Card> reading = qf::json::Read<Card>(*document);
+  for (const auto& c : cases) {
+    qf::json::Reading<Card> reading = qf::json::Read<Card>(c.document);
     ASSERT_EQ(reading.problems.size(), 1u);
-    EXPECT_EQ(reading.problems[0].kind, Kind::WrongKind);
+    EXPECT_EQ(reading.problems[0].kind, c.kind) << reading.problems[0].message;
     EXPECT_LE(reading.problems[0].value.size(), 100u);
     EXPECT_LE(reading.problems[0].message.size(), 200u);
     EXPECT_TRUE(ValidUtf8(reading.problems[0].message));
+    if (c.kind == Kind::NotJson)
+      EXPECT_NE(reading.problems[0].message.find("nested deeper than 128"), std::string::npos);
   }
 }
 

@@ -5,6 +5,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
 
 #include <fstream>
 #include <memory>
@@ -25,7 +31,6 @@
 #include "engine/platform/application.h"
 #include "engine/platform/assets.h"
 #include "engine/platform/log.h"
-#include "engine/platform/network.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
@@ -610,11 +615,49 @@ TEST_F(PluginCallBacksTest, DialogIosRateMenuPausesTheGameUntilOk) {
   EXPECT_EQ(qf::GameObject::Find("RateMenu"), nullptr);
 }
 
+// Runs `check` in a child process with a network of its own: only loopback, or with `withLink`
+// also a pair of linked virtual interfaces, up and running. Answers the child's verdict (0 or 1),
+// or kNoNamespace when this machine allows no user and network namespace.
+constexpr int kNoNamespace = 77;
+int InOwnNetwork(bool withLink, const std::function<bool()>& check) {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) _exit(kNoNamespace);
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    if (std::system("ip link set lo up") != 0) _exit(kNoNamespace);
+    // The kernel marks a link running a moment after it is up.
+    if (withLink && std::system("ip link add qf0 type veth peer name qf1 && ip link set qf0 up && ip link set qf1 up && "
+                                "for i in $(seq 100); do ip link show qf0 | grep -q 'state UP' && exit 0; sleep 0.05; "
+                                "done; exit 1") != 0)
+      _exit(kNoNamespace);
+    _exit(check() ? 1 : 0);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 TEST_F(PluginCallBacksTest, DialogCheckIfInternetKeepsItsObjectOnlyWithANetwork) {
   qf::GameObject* badge = nullptr;
   Inactive<CheckIfInternet>("OnlineBadge", &badge);
-  badge->SetActive(true);
-  EXPECT_EQ(badge->activeSelf(), qf::Network::reachable());
+  struct Case {
+    const char* name;
+    bool link;
+    int kept;
+  };
+  for (const Case& c : {Case{"only loopback", false, 0}, Case{"a link up", true, 1}}) {
+    SCOPED_TRACE(c.name);
+    const int kept = InOwnNetwork(c.link, [badge] {
+      badge->SetActive(true);
+      return badge->activeSelf();
+    });
+    if (kept == kNoNamespace) GTEST_SKIP() << "this machine allows no network namespace (unshare, ip)";
+    EXPECT_EQ(kept, c.kept);
+  }
 }
 
 TEST_F(PluginCallBacksTest, DialogSceneLoadingScriptMovesOnToTheMenuThreeSecondsAfterItIsEnabled) {
@@ -653,7 +696,7 @@ class PluginCallBackEndToEndTest : public ::testing::TestWithParam<Earned> {
     qf::Options options;
     options.driver = true;
     options.headless = true;
-    options.assets = qf::test::SourceDir() + "/assets";
+    options.assets = qf::test::TestAssets();
     options.dataDir = (data_.path() / "data").string();
     options.freshData = true;
     program_ = std::make_unique<qf::Program>(options);

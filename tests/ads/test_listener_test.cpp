@@ -15,7 +15,7 @@ class TestListenerTest : public ::testing::Test {
  protected:
   TestListenerTest() {
     qf::Log::SetEcho(false);
-    qf::Assets::SetRoot(qf::test::SourceDir() + "/assets");
+    qf::Assets::SetRoot(qf::test::TestAssets());
     AdConstants::ResetForLaunch();
     AdController::ResetForLaunch();
     qf::GameObject* object = world.CreateObject("Listener");

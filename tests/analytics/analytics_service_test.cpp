@@ -53,6 +53,28 @@ TEST_F(AnalyticsServiceTest, EachEventIsOneTypedJsonLineAppendedToTheFile) {
   EXPECT_EQ(lines[2]["params"], json::array());
 }
 
+TEST_F(AnalyticsServiceTest, TheFileIsCappedWithOneRotation) {
+  const std::string file = data_.file("analytics.jsonl");
+  // Well past two rotations' worth of levels.
+  const int events = int(Analytics::kFileLimit * 5 / 2 / 100);
+  for (int n = 0; n < events; ++n) Analytics::CustomEvent("Levels", {{"LEVEL_STARTED", int32_t(n)}});
+  auto lastNumber = [](const std::string& path, size_t& lines) {
+    std::ifstream in(path);
+    int32_t number = -1;
+    lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) number = json::parse(line)["params"][0]["value"];
+    return number;
+  };
+  size_t current = 0, previous = 0;
+  EXPECT_EQ(lastNumber(file, current), events - 1);
+  const int32_t rotatedUpTo = lastNumber(file + ".1", previous);
+  EXPECT_EQ(rotatedUpTo, events - 1 - int32_t(current)) << "no line lost at the rotation";
+  EXPECT_LE(std::filesystem::file_size(file), Analytics::kFileLimit);
+  EXPECT_LE(std::filesystem::file_size(file + ".1"), Analytics::kFileLimit);
+  EXPECT_GT(std::filesystem::file_size(file + ".1"), Analytics::kFileLimit * 9 / 10);
+  EXPECT_FALSE(std::filesystem::exists(file + ".2"));
+}
+
 TEST_F(AnalyticsServiceTest, TakeNewGivesWhatCameSinceTheLastCallAndAllKeepsEverything) {
   Analytics::CustomEvent("first", {{"n", int32_t(1)}});
   Analytics::CustomEvent("second");

@@ -56,7 +56,7 @@ class AutoplayTest : public ::testing::Test {
     qf::Options options;
     options.autoplay = true;
     options.headless = true;
-    options.assets = qf::test::SourceDir() + "/assets";
+    options.assets = qf::test::TestAssets();
     options.dataDir = (data.path() / "data").string();
     options.freshData = true;
     options.localConfig = true;
@@ -103,6 +103,7 @@ TEST_F(AutoplayTest, PlaysFromTheBootThroughTheMenusAndWinsTheFirstLevels) {
   EXPECT_EQ(qf::Prefs::GetInt(PrefKeys::TotalCoins),
             PrefKeys::kFirstTotalCoins + first.coinsEarned + second.coinsEarned);
   EXPECT_NE(transcript.str().find("level 1: completed, kills"), std::string::npos) << transcript.str();
+  EXPECT_EQ(transcript.str().find("autoplay: random seed " + std::to_string(program->seed())), 0u);
 }
 
 }  // namespace

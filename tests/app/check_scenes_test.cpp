@@ -2,9 +2,7 @@
 // manager's AudioSource taken away.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,26 +15,13 @@ namespace {
 
 using nlohmann::json;
 
-struct CheckRun {
-  int status = -1;
-  std::string output;
-};
-
-CheckRun CheckScenes(const std::string& assets) {
-  const std::string command = qf::test::GameBinary() + " --check-scenes --assets " + assets + " 2>&1";
-  CheckRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+qf::test::CommandRun CheckScenes(const std::string& assets) {
+  return qf::test::RunCommand(qf::test::GameBinary() + " --check-scenes --assets " + assets + " 2>&1");
 }
 
 TEST(CheckScenes, EveryShippedSceneAndResourceHasWhatItsComponentsNeed) {
-  CheckRun run = CheckScenes(qf::test::SourceDir() + "/assets");
-  EXPECT_EQ(run.status, 0) << run.output;
+  auto run = CheckScenes(qf::test::SourceDir() + "/assets");
+  EXPECT_EQ(run.status, 0) << run.out;
 }
 
 TEST(CheckScenes, FailsOnTheGameplaySceneWithoutTheSoundManagersAudioSource) {
@@ -55,12 +40,12 @@ TEST(CheckScenes, FailsOnTheGameplaySceneWithoutTheSoundManagersAudioSource) {
   ASSERT_EQ(removed, 1) << "the shipped sound manager's object carries one AudioSource";
   std::ofstream(scene, std::ios::trunc) << document.dump(1);
 
-  CheckRun run = CheckScenes(assets.string());
+  auto run = CheckScenes(assets.string());
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("scenes/Gameplay.json: object 'GameManagers': component 'SoundManager': needs an "
+  EXPECT_NE(run.out.find("scenes/Gameplay.json: object 'GameManagers': component 'SoundManager': needs an "
                             "AudioSource on its object (every effect plays through it)\n"),
             std::string::npos)
-      << run.output;
+      << run.out;
 }
 
 }  // namespace

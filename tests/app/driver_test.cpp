@@ -147,8 +147,6 @@ struct BadLine {
 
 TEST_F(DriverTest, MalformedOrUnknownCommandsAreAnsweredAndTheSessionGoesOn) {
   const std::vector<BadLine> lines = {
-      {"", "empty command"},
-      {"   ", "empty command"},
       {"frobnicate now", "frobnicate"},
       {"get", "missing target"},
       {"get Nowhere name", "Nowhere"},
@@ -184,6 +182,10 @@ TEST_F(DriverTest, MalformedOrUnknownCommandsAreAnsweredAndTheSessionGoesOn) {
       {"prefs set OnlyAKey", "usage"},
       {"app sideways", "usage"},
       {"expect get Constants.counter", "usage"},
+      // An index past 2^64 must not wrap round to a small one.
+      {"get ProbePanel children.18446744073709551616", "no '18446744073709551616'"},
+      {"set @ProbeGauge slots.18446744073709551617 5", "no '18446744073709551617'"},
+      {"set @ProbeGauge slots " + std::string(1000, '[') + std::string(1000, ']'), "nested deeper than 128"},
   };
   for (const BadLine& c : lines) {
     SCOPED_TRACE(c.line);
@@ -195,9 +197,43 @@ TEST_F(DriverTest, MalformedOrUnknownCommandsAreAnsweredAndTheSessionGoesOn) {
   EXPECT_EQ(Value("get Constants.counter"), 0);
   EXPECT_EQ(Value("get Constants.stopAttack"), true);
   EXPECT_EQ(Value("get @ProbeGauge level"), 1.5);
+  EXPECT_EQ(Value("get @ProbeGauge slots"), json::parse("[1,2,3]"));
   EXPECT_EQ(panelGauge->count, 0);
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(Value("scene"), "Boot");
+}
+
+// A client waits for one answer a line: blank and comment lines get an empty one, in order.
+TEST_F(DriverTest, EveryLineOfASessionIsAnswered) {
+  std::istringstream in("\n   \n# a note\n  # an indented note\r\nget Constants.counter\n\t\n");
+  std::ostringstream out;
+  EXPECT_EQ(driver->RunInteractive(in, out), 0);
+  const std::string empty = R"({"ok":true,"value":null})";
+  EXPECT_EQ(out.str(), empty + "\n" + empty + "\n" + empty + "\n" + empty + "\n" + R"({"ok":true,"value":0})" + "\n" +
+                           empty + "\n");
+}
+
+// Each level inverts the one below it; past the bound the whole line fails, however deep it goes
+// (unbounded, a long line of them overflowed the stack and grew memory with its length squared).
+TEST_F(DriverTest, ExpectNestsABoundedNumberOfTimes) {
+  auto nested = [](int levels) {
+    std::string line;
+    for (int i = 0; i < levels; ++i) line += "expect error ";
+    return line + "get Nowhere name";
+  };
+  Value(nested(1));
+  EXPECT_NE(Error(nested(2)).find("to fail"), std::string::npos);
+  Value(nested(3));
+  EXPECT_NE(Error(nested(4)).find("to fail"), std::string::npos);
+  for (int levels : {5, 6, 3000}) {
+    SCOPED_TRACE(levels);
+    EXPECT_EQ(Error(nested(levels)), "expect nests at most 4 deep");
+    EXPECT_TRUE(driver->lastExpectFailed());
+  }
+  EXPECT_NE(Error("expect expect expect expect expect get Constants.counter == 0 == 0 == 0 == 0 == 0")
+                .find("expect nests at most 4 deep"),
+            std::string::npos);
+  Value(nested(1));  // the next line starts afresh
 }
 
 TEST_F(DriverTest, GarbageAndHugeLinesNeverTakeTheSessionDown) {

@@ -20,8 +20,10 @@ class HouseAdDispatchTest : public HouseAdFixture {
  protected:
   // A run whose widgets find the given cache files but open only when the dispatcher asks.
   void StartWith(bool pictureCached, bool videoCached) {
-    if (pictureCached) std::ofstream(DataFile("image.png"), std::ios::binary) << EncodePicture(8, 8, false);
-    if (videoCached) std::ofstream(DataFile("videoFile.mp4"), std::ios::binary) << "a cached video";
+    if (pictureCached) PutCacheFile("image.png", EncodePicture(8, 8, false));
+    if (videoCached) PutCacheFile("videoFile.mp4", ReadBytes(*clip_));
+    // The launch's defaults, but nothing to download: the video's address answers 404 on loopback.
+    AdConstants::crossPromoVideoAd.at(0) = server_.Url("/missing");
     Launch("http://127.0.0.1:1/");
     image()->showAdImmediatelyAfterLoad = false;
     video()->showAdImmediatelyAfterLoad = false;
@@ -43,12 +45,19 @@ class HouseAdDispatchTest : public HouseAdFixture {
     }
     return walk;
   }
+  void SetUp() override {
+    HouseAdFixture::SetUp();
+    clip_ = MakeClip(clipDir_, 3);
+    if (!clip_) GTEST_SKIP() << "ffmpeg is not installed";
+  }
   void TearDown() override {
     AdController::ResetForLaunch();
     HouseAdFixture::TearDown();
   }
 
   AdController* dispatcher_ = nullptr;
+  TempDir clipDir_;
+  std::optional<std::string> clip_;  // a video that plays, for the cached video
 };
 
 TEST_F(HouseAdDispatchTest, CodesReachTheWidgets) {

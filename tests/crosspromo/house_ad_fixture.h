@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <stb/stb_image_write.h>
+#include <zlib.h>
 
 #include "ads/ad_constants.h"
 #include "crosspromo/ui_load_texture.h"
@@ -61,6 +62,36 @@ inline std::string EncodePicture(int w, int h, bool jpeg) {
   if (jpeg) stbi_write_jpg_to_func(append, &out, w, h, 3, rgb.data(), 90);
   else stbi_write_png_to_func(append, &out, w, h, 3, rgb.data(), w * 3);
   return out;
+}
+
+// A PNG that declares w x h pixels of 1-bit grey, all black: a few hundred kilobytes on the
+// wire however large it claims to be, since its rows compress to almost nothing.
+inline std::string BlackPng(uint32_t w, uint32_t h) {
+  auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+  auto chunk = [&](std::string type, const std::string& data) {
+    std::string body = type + data;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    return be32(uint32_t(data.size())) + body + be32(uint32_t(crc));
+  };
+  std::string header = be32(w) + be32(h) + std::string{1, 0, 0, 0, 0};  // depth 1, grey
+  std::string row(1 + (w + 7) / 8, '\0');                                // filter 0, black
+  std::string idat;
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::vector<char> out(1 << 16);
+  for (uint32_t y = 0; y < h; ++y) {
+    z.next_in = reinterpret_cast<Bytef*>(row.data());
+    z.avail_in = uInt(row.size());
+    int flush = y + 1 == h ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = uInt(out.size());
+      deflate(&z, flush);
+      idat.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", idat) + chunk("IEND", "");
 }
 
 // cpp-httplib on 127.0.0.1. Routes: /probe (204), /file/NAME (a body set by the test),
@@ -151,7 +182,7 @@ class HouseAdFixture : public ::testing::Test {
     Log::SetEcho(false);
     Log::Clear();
     savedAssets_ = Assets::Root();
-    Assets::SetRoot(SourceDir() + "/assets");  // the shipped widgets
+    Assets::SetRoot(TestAssets());  // the shipped widgets
     std::filesystem::create_directories(DataPath());
     savedDataPath_ = Application::persistentDataPath();
     Application::SetPersistentDataPath(DataPath().string());
@@ -209,6 +240,16 @@ class HouseAdFixture : public ::testing::Test {
         names.push_back(std::filesystem::relative(entry.path(), root_.path()).string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // Puts a file into the house ads' cache folder, as an earlier run would have left it.
+  void PutCacheFile(const std::string& name, const std::string& bytes) const {
+    std::filesystem::create_directories(DataPath() / "houseads");
+    std::ofstream(DataPath() / "houseads" / name, std::ios::binary) << bytes;
+  }
+  static size_t ErrorCount() {
+    std::vector<LogLine> lines = Log::Lines();
+    return size_t(std::count_if(lines.begin(), lines.end(), [](const LogLine& line) { return line.level == LogLevel::Error; }));
   }
 
   // The cross-promotion statuses reported since the previous call.

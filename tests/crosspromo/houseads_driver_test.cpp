@@ -17,24 +17,11 @@ namespace {
 
 using nlohmann::json;
 
-struct ScriptRun {
-  int status = -1;
-  std::string output;
-};
-
-ScriptRun RunGame(const TempDir& dir, const std::string& name, const std::string& script, const std::string& flags) {
+CommandRun RunGame(const TempDir& dir, const std::string& name, const std::string& script, const std::string& flags) {
   std::string path = dir.file(name);
   std::ofstream(path) << script;
-  std::string command = GameBinary() + " --script " + path + " --assets " + dir.file("assets") + " --data-dir " +
-                        dir.file("data") + " --local-config " + flags + " 2>&1";
-  ScriptRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return RunCommand(GameBinary() + " --script " + path + " --assets " + dir.file("assets") + " --data-dir " +
+                    dir.file("data") + " --local-config " + flags + " 2>&1");
 }
 
 json ReadJson(const std::filesystem::path& path) { return json::parse(ReadBytes(path)); }
@@ -44,7 +31,7 @@ void WriteJson(const std::filesystem::path& path, const json& document) {
 
 // The shipped assets, with the widgets' probe and the configuration's house ads on the server.
 void CopyAssetsFor(const TempDir& dir, HouseAdServer& server) {
-  std::filesystem::copy(SourceDir() + "/assets", dir.file("assets"), std::filesystem::copy_options::recursive);
+  std::filesystem::copy(TestAssets(), dir.file("assets"), std::filesystem::copy_options::recursive);
   auto widgets = std::filesystem::path(dir.file("assets")) / "resources/CrossPromotion.json";
   json resource = ReadJson(widgets);
   for (auto& component : resource["objects"][0]["components"])
@@ -116,14 +103,14 @@ TEST(HouseAdsDriverTest, DownloadedPictureShowsOnCode25AndTheCachedVideoPlaysOnC
   server.Serve("trailer.mp4", ReadBytes(*clip));
   CopyAssetsFor(dir, server);
 
-  ScriptRun first = RunGame(dir, "first.qfs", kFirstLaunch, "--fresh-data");
-  EXPECT_EQ(first.status, 0) << first.output;
+  CommandRun first = RunGame(dir, "first.qfs", kFirstLaunch, "--fresh-data");
+  EXPECT_EQ(first.status, 0) << first.out;
   EXPECT_EQ(server.Hits("/probe"), 1);
   EXPECT_EQ(server.Hits("/file/trailer.mp4"), 1);
   const int requests = server.Hits();
 
-  ScriptRun second = RunGame(dir, "second.qfs", kSecondLaunch, "");
-  EXPECT_EQ(second.status, 0) << second.output;
+  CommandRun second = RunGame(dir, "second.qfs", kSecondLaunch, "");
+  EXPECT_EQ(second.status, 0) << second.out;
   EXPECT_EQ(server.Hits(), requests) << "a launch with everything cached asks nothing";
 }
 

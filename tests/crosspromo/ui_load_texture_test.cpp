@@ -8,6 +8,7 @@
 
 #include "crosspromo/house_ad_fixture.h"
 #include "engine/ui/graphics.h"
+#include "game/scene_names.h"
 
 namespace qf::test {
 namespace {
@@ -58,9 +59,9 @@ TEST_F(UILoadTextureTest, FirstStartDownloadsAndOpensTheLaterStartsUseTheCache) 
   EXPECT_TRUE(Logged(LogLevel::Info, "isAdLoaded: True"));
   EXPECT_TRUE(PanelShown());
   EXPECT_EQ(Title(), kTitle);
-  EXPECT_EQ(ReadBytes(DataFile("image.png")), png_);
-  EXPECT_EQ(ReadBytes(DataFile("icon.png")), jpeg_);
-  EXPECT_THAT(CacheFiles(), ElementsAre("data/icon.png", "data/image.png"));
+  EXPECT_EQ(ReadBytes(DataFile("houseads/image.png")), png_);
+  EXPECT_EQ(ReadBytes(DataFile("houseads/icon.png")), jpeg_);
+  EXPECT_THAT(CacheFiles(), ElementsAre("data/houseads/icon.png", "data/houseads/image.png"));
   ui::RawImage* picture = image()->crossPromoTexture.get();
   ui::RawImage* icon = image()->crossIconTexture.get();
   ASSERT_NE(ui::Textures::Find(picture->texture), nullptr);
@@ -90,6 +91,25 @@ TEST_F(UILoadTextureTest, FirstStartDownloadsAndOpensTheLaterStartsUseTheCache) 
   image()->exitCrossPromotion();
   EXPECT_FALSE(PanelShown());
   EXPECT_THAT(Statuses(), ElementsAre("CLICKED", "EXIT"));
+}
+
+// A slow download may end while the player fights: the panel stays closed over the shipped level
+// and waits for the dispatcher's code 25 (at the pause, say). In the menus it opens by itself.
+TEST_F(UILoadTextureTest, APictureThatArrivesDuringALevelWaitsForCode25) {
+  Launch(server_.Url("/probe"));
+  DontDestroyOnLoad(widgets_);
+  Run(0.05);  // started and answered; the download begins 0.2 s later
+  ASSERT_TRUE(image()->internetPossiblyAvailable);
+  ASSERT_TRUE(world_->scenes.LoadNow(SceneNames::kGameplay));
+  Run(1);
+  EXPECT_TRUE(image()->isAdLoaded);
+  EXPECT_FALSE(PanelShown());
+  EXPECT_TRUE(Logged(LogLevel::Info, "house ad loaded during a level"));
+  EXPECT_THAT(Statuses(), ElementsAre("INTERNET-AVAILABLE", "TEXTURE-LOADED", "ICON-LOADED"));
+
+  image()->showCrossPromoStaticAd();  // what ad code 25 calls
+  EXPECT_TRUE(PanelShown());
+  EXPECT_THAT(Statuses(), ElementsAre("SHOWN"));
 }
 
 TEST_F(UILoadTextureTest, OfflineStartReportsOnceAndWritesNothing) {
@@ -132,7 +152,7 @@ TEST_F(UILoadTextureTest, FailedTransfersLeaveNoFileAndTheNextStartTriesAgain) {
   Configure(PictureUrl(), IconUrl());
   StartOnline();
   EXPECT_THAT(Statuses(), ElementsAre("INTERNET-AVAILABLE", "TEXTURE-LOADED", "SHOWN", "ICON-LOADED"));
-  EXPECT_THAT(CacheFiles(), ElementsAre("data/icon.png", "data/image.png"));
+  EXPECT_THAT(CacheFiles(), ElementsAre("data/houseads/icon.png", "data/houseads/image.png"));
 }
 
 TEST_F(UILoadTextureTest, ShortOrEmptyConfigurationsReadOnlyWhatIsThere) {
@@ -148,8 +168,8 @@ TEST_F(UILoadTextureTest, ShortOrEmptyConfigurationsReadOnlyWhatIsThere) {
        {"INTERNET-AVAILABLE", "NO-URL"}, {}, ""},
       {"no list at all", {}, {"INTERNET-AVAILABLE", "NO-URL"}, {}, ""},
       {"no icon entries", {picture, kPackage, "promo.png", kTitle},
-       {"INTERNET-AVAILABLE", "TEXTURE-LOADED", "SHOWN"}, {"data/promo.png"}, kTitle},
-      {"only the address", {picture}, {"INTERNET-AVAILABLE", "TEXTURE-LOADED", "SHOWN"}, {"data/image.png"}, ""},
+       {"INTERNET-AVAILABLE", "TEXTURE-LOADED", "SHOWN"}, {"data/houseads/promo.png"}, kTitle},
+      {"only the address", {picture}, {"INTERNET-AVAILABLE", "TEXTURE-LOADED", "SHOWN"}, {"data/houseads/image.png"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,23 +184,119 @@ TEST_F(UILoadTextureTest, ShortOrEmptyConfigurationsReadOnlyWhatIsThere) {
   }
 }
 
-TEST_F(UILoadTextureTest, FileNamesThatAreNotPlainFallBackToTheDefault) {
-  for (const std::string name : {"../escape.png", "/tmp/absolute.png", "sub/dir.png", "back\\slash.png", "..", ""}) {
-    SCOPED_TRACE(name);
+TEST_F(UILoadTextureTest, NamesThatAreNotSafeFallBackAndNeverReachTheGamesFiles) {
+  struct Case {
+    std::string picture, icon;
+  };
+  const std::string tooLong = std::string(61, 'a') + ".png";  // 65 characters
+  const Case cases[] = {
+      {"prefs.db", "icon.png"},           {"image.png", "prefs.db"},       {"image.png", "prefs.db-wal"},
+      {"notifications.json", "icon.png"}, {"image.png", "analytics.jsonl"}, {"../escape.png", "icon.png"},
+      {"/tmp/absolute.png", "icon.png"},  {"sub/dir.png", "icon.png"},     {"back\\slash.png", "icon.png"},
+      {"..", "icon.png"},                 {"", "icon.png"},                {".hidden.png", "icon.png"},
+      {"image.gif", "icon.png"},          {"spa ce.png", "icon.png"},      {tooLong, "icon.png"},
+  };
+  for (const Case& c : cases) {
+    const std::string& bad = c.picture != "image.png" ? c.picture : c.icon;
+    SCOPED_TRACE("\"" + bad + "\"");
     Forget();
-    Configure(PictureUrl(), IconUrl(), name);
+    {
+      PrefStore progress(DataFile("prefs.db"));
+      progress.SetInt("TotalCoins", 777);
+    }
+    std::ofstream(DataFile("notifications.json")) << "[]";
+    std::ofstream(DataFile("analytics.jsonl")) << "{}\n";
+    const std::string prefsBefore = ReadBytes(DataFile("prefs.db"));
+    AdConstants::crossPromoArray = {PictureUrl(), kPackage, c.picture, kTitle, IconUrl(), c.icon};
     StartOnline();
-    EXPECT_THAT(CacheFiles(), ElementsAre("data/icon.png", "data/image.png"));
-    EXPECT_TRUE(Logged(LogLevel::Error, "\"" + name + "\" is not a plain file name"));
+    EXPECT_EQ(ErrorCount(), 1u);
+    EXPECT_TRUE(Logged(LogLevel::Error, "\"" + bad + "\" is not a safe picture file name"));
+    EXPECT_THAT(CacheFiles(), ElementsAre("data/houseads/icon.png", "data/houseads/image.png",
+                                          "data/notifications.json", "data/prefs.db"));
+    EXPECT_TRUE(PanelShown()) << "the ad is downloaded under the default name, never taken as cached";
+    EXPECT_EQ(ReadBytes(DataFile("prefs.db")), prefsBefore);
+    EXPECT_EQ(PrefStore(DataFile("prefs.db")).GetInt("TotalCoins"), 777);
+    EXPECT_EQ(ReadBytes(DataFile("notifications.json")), "[]");
+    EXPECT_EQ(ReadBytes(DataFile("analytics.jsonl")).substr(0, 3), "{}\n");
+  }
+}
+
+TEST_F(UILoadTextureTest, PicturesLargerThanTheLimitAreRefusedFromTheirHeader) {
+  struct Case {
+    uint32_t width, height;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {4096, 8, true}, {8, 4096, true}, {4097, 8, false}, {8, 4097, false}, {20000, 20000, false},
+  };
+  for (const Case& c : cases) {
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    SCOPED_TRACE(size);
+    Forget();
+    server_.Serve("sized.png", BlackPng(c.width, c.height));
+    Configure(server_.Url("/file/sized.png"), IconUrl());
+    StartOnline();
+    EXPECT_EQ(image()->isAdLoaded, c.accepted);
+    if (c.accepted) {
+      ASSERT_NE(ui::Textures::Find(UILoadTexture::kPictureTexture), nullptr);
+      EXPECT_EQ(ui::Textures::Find(UILoadTexture::kPictureTexture)->picture.width, int(c.width));
+    } else {
+      EXPECT_THAT(CacheFiles(), IsEmpty());
+      EXPECT_TRUE(Logged(LogLevel::Warning, "is " + size + " pixels, more than 4096x4096")) << size;
+    }
+  }
+}
+
+TEST_F(UILoadTextureTest, CachedFilesThatFailTheirCheckAreRemovedAndDownloadedAgain) {
+  struct Case {
+    std::string name, picture, icon;
+  };
+  const Case cases[] = {
+      {"picture bomb", BlackPng(20000, 20000), jpeg_},
+      {"picture is a web page", "<html><body>Not found</body></html>", jpeg_},
+      {"icon is a web page", png_, "<html></html>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    PutCacheFile("image.png", c.picture);
+    PutCacheFile("icon.png", c.icon);
+    const int before = server_.Hits();
+    StartOnline();
+    EXPECT_EQ(ErrorCount(), 1u);
+    EXPECT_TRUE(Logged(LogLevel::Error, "removed it, it is downloaded again"));
+    EXPECT_EQ(server_.Hits() - before, 3) << "the probe and both pictures";
+    EXPECT_EQ(ReadBytes(DataFile("houseads/image.png")), png_);
+    EXPECT_EQ(ReadBytes(DataFile("houseads/icon.png")), jpeg_);
     EXPECT_TRUE(PanelShown());
   }
+}
+
+TEST_F(UILoadTextureTest, CacheFilesOfAnEarlierVersionMoveIntoTheCacheFolder) {
+  std::ofstream(DataFile("image.png"), std::ios::binary) << png_;
+  std::ofstream(DataFile("icon.png"), std::ios::binary) << jpeg_;
+  StartOnline();
+  EXPECT_EQ(server_.Hits(), 0);
+  EXPECT_THAT(Statuses(), ElementsAre("SHOWN"));
+  EXPECT_THAT(CacheFiles(), ElementsAre("data/houseads/icon.png", "data/houseads/image.png"));
+}
+
+TEST_F(UILoadTextureTest, ACachedPictureIsDecodedOnceARun) {
+  PutCacheFile("image.png", png_);
+  PutCacheFile("icon.png", jpeg_);
+  StartOnline();
+  const uint64_t shown = ui::Textures::Find(UILoadTexture::kPictureTexture)->version;
+  image()->exitCrossPromotion();
+  image()->showCrossPromoStaticAd();
+  EXPECT_TRUE(PanelShown());
+  EXPECT_EQ(ui::Textures::Find(UILoadTexture::kPictureTexture)->version, shown) << "shown again without a new decode";
 }
 
 TEST_F(UILoadTextureTest, InstalledPromotedGameDownloadsButNeverShows) {
   InstalledPackages::SetFromCommandLine(kPackage);
   StartOnline();
   EXPECT_THAT(Statuses(), ElementsAre("INTERNET-AVAILABLE", "TEXTURE-LOADED", "ICON-LOADED"));
-  EXPECT_THAT(CacheFiles(), ElementsAre("data/icon.png", "data/image.png"));
+  EXPECT_THAT(CacheFiles(), ElementsAre("data/houseads/icon.png", "data/houseads/image.png"));
   EXPECT_TRUE(image()->isAdLoaded);
   AdConstants::showAd = true;
   image()->showCrossPromoStaticAd();

@@ -60,8 +60,8 @@ TEST_F(VideoDownloaderTest, FirstStartDownloadsQuietlyTheNextOnePlaysFromTheFile
   EXPECT_EQ(video()->loadTimer, 0);
   Run(0.5);
   EXPECT_TRUE(video()->isDownloaded);
-  EXPECT_EQ(ReadBytes(DataFile("videoFile.mp4")), mp4_);
-  EXPECT_THAT(CacheFiles(), ElementsAre("data/videoFile.mp4"));
+  EXPECT_EQ(ReadBytes(DataFile("houseads/videoFile.mp4")), mp4_);
+  EXPECT_THAT(CacheFiles(), ElementsAre("data/houseads/videoFile.mp4"));
   EXPECT_FALSE(PanelShown()) << "a video downloaded in this run does not open by itself";
   EXPECT_TRUE(video()->isAdLoaded) << "but ad code 26 may play it";
   EXPECT_EQ(Label(), "");
@@ -81,7 +81,7 @@ TEST_F(VideoDownloaderTest, FirstStartDownloadsQuietlyTheNextOnePlaysFromTheFile
   EXPECT_THAT(Statuses(), ElementsAre("VIDEO-PLAYED"));
   ASSERT_NE(player(), nullptr);
   EXPECT_TRUE(player()->isPlaying);
-  EXPECT_EQ(player()->url, DataFile("videoFile.mp4"));
+  EXPECT_EQ(player()->url, DataFile("houseads/videoFile.mp4"));
   EXPECT_EQ(server_.Hits(), requests);
   Run(0.3);
   EXPECT_GE(player()->frame, 3) << "the video runs on game time";
@@ -112,19 +112,47 @@ TEST_F(VideoDownloaderTest, FailedTransfersLeaveNoFile) {
   }
 }
 
+TEST_F(VideoDownloaderTest, DownloadsThatCannotBePlayedAreRefusedAndAskedForAgain) {
+  server_.Serve("page.html", "<!DOCTYPE html><html><body>Download limit reached</body></html>");
+  server_.Serve("half.mp4", mp4_.substr(0, mp4_.size() / 2));
+  for (const std::string name : {"page.html", "half.mp4"}) {
+    SCOPED_TRACE(name);
+    Forget();
+    Configure(server_.Url("/file/" + name));
+    for (int start = 1; start <= 2; ++start) {
+      Start();
+      EXPECT_EQ(server_.Hits("/file/" + name), start) << "each start asks again";
+      EXPECT_THAT(CacheFiles(), IsEmpty());
+      EXPECT_FALSE(video()->isAdLoaded);
+      EXPECT_TRUE(Logged(LogLevel::Warning, "the download cannot be played"));
+    }
+  }
+}
+
+TEST_F(VideoDownloaderTest, ACachedFileThatCannotBePlayedIsRemovedAndDownloadedAgain) {
+  PutCacheFile("videoFile.mp4", "<html><body>Not found</body></html>");
+  Start();
+  EXPECT_TRUE(Logged(LogLevel::Error, "cannot be played"));
+  EXPECT_EQ(server_.Hits("/file/trailer.mp4"), 1);
+  EXPECT_EQ(ReadBytes(DataFile("houseads/videoFile.mp4")), mp4_);
+  EXPECT_TRUE(video()->isAdLoaded);
+  EXPECT_FALSE(PanelShown()) << "a video downloaded in this run does not open by itself";
+}
+
 TEST_F(VideoDownloaderTest, FileNamesThatAreNotPlainFallBackToTheDefault) {
-  for (const std::string name : {"../escape.mp4", "clips/trailer.mp4", ".."}) {
+  for (const std::string name : {"../escape.mp4", "clips/trailer.mp4", "..", "prefs.db", "notifications.json",
+                                 "trailer.png", ".trailer.mp4"}) {
     SCOPED_TRACE(name);
     Forget();
     Configure(server_.Url("/file/trailer.mp4"), name);
     Start();
-    EXPECT_THAT(CacheFiles(), ElementsAre("data/videoFile.mp4"));
-    EXPECT_TRUE(Logged(LogLevel::Error, "\"" + name + "\" is not a plain file name"));
+    EXPECT_THAT(CacheFiles(), ElementsAre("data/houseads/videoFile.mp4"));
+    EXPECT_TRUE(Logged(LogLevel::Error, "\"" + name + "\" is not a safe video file name"));
   }
 }
 
 TEST_F(VideoDownloaderTest, WriteFailureIsLoggedAndChangesNothing) {
-  std::filesystem::create_directories(DataPath() / "videoFile.mp4" / "in-the-way");
+  std::filesystem::create_directories(DataPath() / "houseads" / "videoFile.mp4" / "in-the-way");
   Start();
   EXPECT_TRUE(Logged(LogLevel::Error, "Exception in Native Ad: "));
   EXPECT_FALSE(video()->isAdLoaded);
@@ -132,7 +160,7 @@ TEST_F(VideoDownloaderTest, WriteFailureIsLoggedAndChangesNothing) {
 }
 
 TEST_F(VideoDownloaderTest, ThirdStorePressOfARunStopsTheVideoForGood) {
-  std::ofstream(DataFile("videoFile.mp4"), std::ios::binary) << mp4_;
+  PutCacheFile("videoFile.mp4", mp4_);
   // Two presses in each of two runs never count as three.
   for (int run = 0; run < 2; ++run) {
     Start();
@@ -158,7 +186,7 @@ TEST_F(VideoDownloaderTest, ThirdStorePressOfARunStopsTheVideoForGood) {
 }
 
 TEST_F(VideoDownloaderTest, InstalledPromotedGameKeepsThePanelClosed) {
-  std::ofstream(DataFile("videoFile.mp4"), std::ios::binary) << mp4_;
+  PutCacheFile("videoFile.mp4", mp4_);
   InstalledPackages::SetFromCommandLine(kPackage);
   Start();
   EXPECT_TRUE(video()->isAdLoaded);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/anim/animator.h"
 #include "engine/anim/data_file.h"
 #include "engine/core/world.h"
@@ -87,11 +89,19 @@ TEST(AnimatorControllerFile, RefusesFaultyDocumentsNamingThePlace) {
   const Case cases[] = {
       {R"({"states": []})", "at least one state"},
       {R"({"states": [{"name": "Idle", "length": 1, "lenght": 2}]})", "states[0] 'Idle': unknown key 'lenght'"},
-      {R"({"states": [{"name": "Idle", "length": 0}]})", "'length' must be above 0"},
-      {R"({"states": [{"name": "Idle", "length": 1, "speed": -1}]})", "'speed' must not be negative"},
+      {R"({"states": [{"name": "Idle", "length": 0}]})", "'length' must lie between 0.01 and 3600, got 0"},
+      {R"({"states": [{"name": "Idle", "length": 1, "speed": -1}]})", "'speed' must lie between 0 and 100, got -1"},
+      // A looping state with an event, played absurdly fast or absurdly short, would never end a frame.
+      {R"({"states": [{"name": "Spin", "length": 1, "loop": true, "speed": 1e30, "events": [{"time": 0.5, "op": "Hit"}]}]})",
+       "states[0] 'Spin': 'speed' must lie between 0 and 100"},
+      {R"({"states": [{"name": "Spin", "length": 1e-40, "loop": true, "events": [{"time": 0, "op": "Hit"}]}]})",
+       "states[0] 'Spin': 'length' must lie between 0.01 and 3600"},
+      {R"({"parameters": [{"name": "F", "kind": "float", "default": 1e39}], "states": [{"name": "Idle", "length": 1}]})",
+       "parameters[0] 'F': 'default' must lie between -1000000 and 1000000"},
+      {R"({"states": [{"name": "Idle", "length": 1, "rootMotion": [0, 0, 1e39]}]})", "'rootMotion': expected [x, y, z]"},
       {R"({"states": [{"name": "Idle", "length": 1}, {"name": "Idle", "length": 2}]})", "states[1] 'Idle': the name is used twice"},
       {R"({"states": [{"name": "Idle", "length": 1, "events": [{"time": 1.5, "op": "Hit"}]}]})",
-       "states[0] 'Idle': events[0]: 'time' must lie within the state's length"},
+       "states[0] 'Idle': events[0]: 'time' must lie between 0 and 1, got 1.5"},
       {R"({"states": [{"name": "Idle", "length": 1, "events": [{"time": 0.5, "op": "Hit", "arg": [1]}]}]})",
        "'arg': expected a string or a number"},
       {R"({"parameters": [{"name": "B", "kind": "boolean"}], "states": [{"name": "Idle", "length": 1}]})",
@@ -234,6 +244,33 @@ TEST_F(AnimatorTest, EventsFireOncePerPassHoweverTheTimeIsCutIntoFrames) {
     EXPECT_EQ(probe->Heard("Note start"), 12);  // 0, 1, ..., 11
     EXPECT_EQ(probe->Heard("Count 7"), 11);     // 0.5, ..., 10.5
     EXPECT_EQ(probe->Heard("Weigh " + std::to_string(1.5f)), 11);  // 1, ..., 11
+  }
+}
+
+// Past the ranges a file may give, a step must still end: it fires the events of its last
+// thousand loops only (a loop counter counting in a double stops at 2^53).
+TEST_F(AnimatorTest, AStepEndsHoweverFastOrShortALoopingStateIsMade) {
+  struct Case {
+    const char* name;
+    float length, stateSpeed, animatorSpeed;
+  };
+  const Case cases[] = {{"fast state", 1, 1e30f, 1}, {"short state", 1e-40f, 1, 1}, {"fast animator", 1, 1, 1e30f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto controller = std::make_shared<qf::AnimatorController>();
+    qf::AnimatorState spin;
+    spin.name = "Spin";
+    spin.loop = true;
+    spin.length = c.length;
+    spin.speed = c.stateSpeed;
+    spin.events.push_back({0.5f * c.length, "Hit", nullptr});
+    controller->states.push_back(spin);
+    Animator& a = Make(R"({"states": [{"name": "Idle", "length": 1}]})");
+    a.controller = controller;
+    a.speed = c.animatorSpeed;
+    for (int frame = 0; frame < 3; ++frame) a.Advance(1.0 / 60);
+    EXPECT_GE(probe->Heard("Hit"), 3);
+    EXPECT_LE(probe->Heard("Hit"), 3000);
   }
 }
 
@@ -418,7 +455,7 @@ TEST_F(AnimatorTest, MisusedParametersAndStatesAreReportedAndChangeNothing) {
 
 TEST_F(AnimatorTest, ShippedFighterControllerFightsAndDies) {
   const std::string previous = qf::Assets::Root();
-  qf::Assets::SetRoot(qf::test::SourceDir() + "/assets");
+  qf::Assets::SetRoot(qf::test::TestAssets());
   std::string error;
   auto fighter = qf::AnimatorController::Load("fighter", &error);
   qf::Assets::SetRoot(previous);
@@ -442,6 +479,34 @@ TEST_F(AnimatorTest, ShippedFighterControllerFightsAndDies) {
   for (int i = 0; i < 90; ++i) a.Advance(1.0 / 30);
   EXPECT_EQ(State(), "Dead");
   EXPECT_NEAR(Normalized(), 3.0f / 1.5f, 0.01f) << "entered once, and stays";
+}
+
+// Any file in animators/: refused with one message naming it, never a crash or a wait.
+TEST(AnimatorControllerFile, ReadsNoFileItCannotUse) {
+  qf::test::AssetFolder assets;
+  std::filesystem::create_directories(assets.path() / "animators");
+  const std::string deepArg = std::string(100000, '[') + std::string(100000, ']');
+  const struct {
+    const char* name;
+    std::string text;  // empty: a named pipe no one writes
+    const char* message;
+  } cases[] = {
+      {"beyond_double", R"({"states": [{"name": "Idle", "length": 1e400}]})", "1e400"},
+      {"deep_arg", R"({"states": [{"name": "Idle", "length": 1, "events": [{"time": 0, "op": "Hit", "arg": )" + deepArg +
+                       "}]}]}",
+       "nested deeper than 128"},
+      {"pipe", "", "cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = assets.path() / "animators" / (std::string(c.name) + ".json");
+    if (c.text.empty()) ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    else std::ofstream(file) << c.text;
+    std::string error;
+    EXPECT_EQ(qf::AnimatorController::Load(c.name, &error), nullptr);
+    EXPECT_NE(error.find(std::string("animators/") + c.name + ".json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
 }
 
 TEST_F(AnimatorTest, SceneNamesItsControllerWhichIsReadAndSharedWhenTheSceneLoads) {

@@ -142,7 +142,7 @@ TEST(AudioDriverTest, SoundsAnswersWhatPlayedSinceTheLastCall) {
     qf::Options options;
     options.driver = true;
     options.headless = true;
-    options.assets = qf::test::SourceDir() + "/assets";
+    options.assets = qf::test::TestAssets();
     options.dataDir = data.path().string();
     qf::Program program(options);
     ASSERT_TRUE(program.Start());

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -35,6 +36,11 @@ std::vector<std::string> ErrorLines() {
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string Garbage(size_t size) {
@@ -331,13 +337,6 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
          file.seekp((page - 1) * 4096);
          file << std::string(4096, '\xA5');
        }},
-      {"prefs table of another shape",
-       [](const std::string& p) { OtherConnection(p).Exec("CREATE TABLE prefs (name TEXT, data BLOB)"); }},
-      {"value that does not fit its kind",
-       [](const std::string& p) {
-         PrefStore(p).SetInt("coins", 3);
-         OtherConnection(p).Exec("UPDATE prefs SET value = 'three' WHERE key = 'coins'");
-       }},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
@@ -365,6 +364,92 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     PrefStore reopened(file);
     EXPECT_EQ(reopened.Dump(), nlohmann::json::parse(R"({"fresh": {"kind": "int", "value": 1}})"));
     EXPECT_EQ(ErrorLines().size(), 1u);
+  }
+}
+
+// What the file holds for a key, as SQLite stores it.
+std::string RawRow(const std::string& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(db, "SELECT kind || ' ' || typeof(value) || ' ' || quote(value) FROM prefs WHERE key = ?1", -1,
+                     &select, nullptr);
+  sqlite3_bind_text(select, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+  std::string row = sqlite3_step(select) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(select, 0)) : "";
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  return row;
+}
+
+TEST_F(PrefsTest, UnreadableRowIsKeptAsItIsAndTheOthersLoad) {
+  struct Case {
+    const char* name;
+    const char* update;  // turns the row of key 'broken' into one the store cannot read
+  };
+  const Case cases[] = {
+      {"text in an int", "UPDATE prefs SET value = 'three' WHERE key = 'broken'"},
+      {"int of 2^40", "UPDATE prefs SET value = 1099511627776 WHERE key = 'broken'"},
+      {"kind of a later version", "UPDATE prefs SET kind = 'int64' WHERE key = 'broken'"},
+      {"int in a float", "UPDATE prefs SET kind = 'float' WHERE key = 'broken'"},
+      {"bytes in a string", "UPDATE prefs SET kind = 'string', value = x'00ff' WHERE key = 'broken'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir folder;
+    std::string file = folder.file("prefs.db");
+    {
+      PrefStore store(file);
+      store.SetInt("TotalCoins", 777);
+      store.SetInt("LevelManager", 9);
+      store.SetString("PlayerName", "Ana");
+      store.SetInt("broken", 1);
+    }
+    OtherConnection(file).Exec(c.update);
+    const std::string stored = RawRow(file, "broken");
+    Log::Clear();
+    {
+      PrefStore store(file);
+      EXPECT_EQ(store.GetInt("TotalCoins"), 777);
+      EXPECT_EQ(store.GetInt("LevelManager"), 9);
+      EXPECT_EQ(store.GetString("PlayerName"), "Ana");
+      EXPECT_FALSE(store.HasKey("broken"));
+      EXPECT_EQ(store.saveProblem(), "");
+      store.SetInt("TotalCoins", 800);  // commits go on around the row
+    }
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("key 'broken'"), std::string::npos) << errors[0];
+    EXPECT_TRUE(AsideFiles(folder.path()).empty());
+    EXPECT_EQ(RawRow(file, "broken"), stored);
+    EXPECT_EQ(PrefStore(file).GetInt("TotalCoins"), 800);
+  }
+}
+
+TEST_F(PrefsTest, DatabaseOfAnotherProgramIsRefusedAndLeftUntouched) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"tables of another program", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES (1, 'mine')"},
+      {"a prefs table of other columns", "CREATE TABLE prefs (name TEXT, data BLOB); INSERT INTO prefs VALUES ('a', x'01')"},
+  };
+  for (const auto& [name, sql] : cases) {
+    SCOPED_TRACE(name);
+    test::TempDir folder;
+    std::string file = folder.file("prefs.db");
+    OtherConnection(file).Exec(sql);
+    const std::string before = ReadBytes(file);
+    Log::Clear();
+    {
+      PrefStore store(file);
+      store.SetInt("TotalCoins", 50);
+      store.Save();
+      EXPECT_EQ(store.GetInt("TotalCoins"), 50);
+      EXPECT_NE(store.saveProblem(), "");
+    }
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file + " is not the game's preference database"), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_FALSE(fs::exists(file + "-wal"));
+    EXPECT_TRUE(AsideFiles(folder.path()).empty());
   }
 }
 
@@ -478,6 +563,79 @@ TEST_F(PrefsTest, FailedCommitKeepsEveryChangeAndRetries) {
     EXPECT_TRUE(PrefStore(file).Dump() == expected);
     EXPECT_EQ(ErrorLines().size(), 1u);
   }
+}
+
+bool Logs(const std::string& fragment) {
+  std::vector<LogLine> lines = Log::Lines();
+  return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
+}
+
+TEST_F(PrefsTest, ReadOnlyFolderShowsTheStoredProgressAndSavesOnceWritable) {
+  bool inside = false;
+  test::RunInMountNamespace(inside);
+  if (!inside) return;
+  for (bool crashed : {false, true}) {
+    SCOPED_TRACE(crashed ? "a writer was killed: -wal and -shm beside the file" : "closed cleanly");
+    test::TempDir folder;
+    std::string file = folder.file("prefs.db");
+    int32_t frame = -1;
+    if (crashed) {
+      frame = RunWriterAndKill(file, 50, 0);
+      ASSERT_TRUE(fs::exists(file + "-wal"));
+    } else {
+      PrefStore(file).SetInt("frame", 777);
+      frame = 777;
+    }
+    ASSERT_TRUE(test::MountReadOnly(folder.path()));
+    Log::Clear();
+    {
+      PrefStore store(file);
+      EXPECT_GE(store.GetInt("frame", -1), frame);
+      EXPECT_NE(store.saveProblem().find("cannot write " + file), std::string::npos) << store.saveProblem();
+      store.SetInt("frame", 5000);
+      store.CommitFrame();
+      store.Save();
+      EXPECT_NE(store.saveProblem(), "");
+      ASSERT_TRUE(test::MountReadOnly(folder.path(), false));
+      store.Save();
+      EXPECT_EQ(store.saveProblem(), "");
+    }
+    EXPECT_EQ(ErrorLines().size(), 1u) << ErrorLines().front();
+    EXPECT_TRUE(AsideFiles(folder.path()).empty());
+    EXPECT_EQ(PrefStore(file).GetInt("frame"), 5000);
+  }
+}
+
+TEST_F(PrefsTest, FullDiskShowsTheStoredProgressSaysSoAndSavesOnceThereIsRoom) {
+  bool inside = false;
+  test::RunInMountNamespace(inside);
+  if (!inside) return;
+  test::TempDir folder;
+  ASSERT_TRUE(test::MountSmallDisk(folder.path(), 512 * 1024));
+  std::string file = folder.file("prefs.db");
+  PrefStore(file).SetInt("TotalCoins", 777);
+  {
+    std::ofstream filler(folder.file("filler"), std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size())) filler.flush();
+  }
+  Log::Clear();
+  const std::string big(128 * 1024, 'b');
+  {
+    PrefStore store(file);
+    EXPECT_EQ(store.GetInt("TotalCoins"), 777);
+    store.SetString("big", big);
+    store.Save();
+    EXPECT_NE(store.saveProblem().find("the disk is full"), std::string::npos) << store.saveProblem();
+    fs::remove(folder.file("filler"));
+    store.Save();
+    EXPECT_EQ(store.saveProblem(), "");
+  }
+  EXPECT_TRUE(Logs("the disk is full"));
+  EXPECT_FALSE(Logs("disk I/O error"));
+  PrefStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("TotalCoins"), 777);
+  EXPECT_EQ(reopened.GetString("big"), big);
 }
 
 TEST_F(PrefsTest, ProcessStoreIsUsableBeforeOpenAndSwitchesFiles) {

@@ -89,7 +89,7 @@ class RenderFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    font = render::Font::Load(render::kDefaultFontPath, error);
+    font = render::Font::Load({render::kDefaultFontPath, render::kCjkFontPath}, error);
     if (!font) GTEST_SKIP() << error;
   }
   struct Bounds {
@@ -97,7 +97,7 @@ class RenderFontTest : public ::testing::Test {
   };
   Bounds Layout(const std::string& text, Vec2 box, ui::TextAnchor alignment) {
     Bounds b;
-    for (auto& q : font->Layout(text, 20, box, alignment)) {
+    for (auto& q : font->Layout(text, 20, box, alignment).quads) {
       b.min = glm::min(b.min, q.min);
       b.max = glm::max(b.max, q.max);
     }
@@ -131,12 +131,42 @@ TEST_F(RenderFontTest, WordsWrapAtTheBoxWidthAndLineBreaksAlwaysBreak) {
   EXPECT_NEAR(broken.max.y, wrapped.max.y, 0.5f);
 }
 
-TEST_F(RenderFontTest, CharactersBeyondTheFontsRangeShowAsQuestionMarks) {
-  auto unknown = font->Layout("\xE2\x9C\x93", 20, {100, 40}, ui::TextAnchor::UpperLeft);  // a check mark
-  auto question = font->Layout("?", 20, {100, 40}, ui::TextAnchor::UpperLeft);
-  ASSERT_EQ(unknown.size(), 1u);
-  EXPECT_EQ(unknown[0].uvMin, question[0].uvMin);
-  EXPECT_EQ(font->Layout("é", 20, {100, 40}, ui::TextAnchor::UpperLeft).size(), 1u) << "two UTF-8 bytes, one glyph";
+TEST_F(RenderFontTest, EachCharacterComesFromTheFirstFaceThatHasItElseShowsAsAQuestionMark) {
+  auto glyph = [&](const std::string& text) {
+    auto quads = font->Layout(text, 20, {100, 40}, ui::TextAnchor::UpperLeft).quads;
+    EXPECT_EQ(quads.size(), 1u) << text;
+    return quads.empty() ? Vec2(-1) : quads[0].uvMin;
+  };
+  Vec2 question = glyph("?");
+  if (!std::filesystem::exists(render::kCjkFontPath)) GTEST_SKIP() << "no CJK font: " << render::kCjkFontPath;
+  // An em dash, Cyrillic and Greek from DejaVu, Chinese and Japanese from the CJK face.
+  for (const char* text : {"\u2014", "\u0416", "\u03A9", "\u62F3", "\u3042", "é"})
+    EXPECT_NE(glyph(text), question) << text;
+  EXPECT_EQ(glyph("\U0010FFFD"), question) << "in no face";
+}
+
+TEST_F(RenderFontTest, AnEllipsisCutsALongNameToItsBox) {
+  const std::string name = "Aleksandr the Unbreakable of Kazan";
+  float whole = Layout(name, {0, 0}, ui::TextAnchor::MiddleLeft).max.x;
+  const Vec2 box(whole / 2, 40);
+  auto cut = font->Layout(name, 20, box, ui::TextAnchor::MiddleLeft, ui::TextOverflow::Ellipsis);
+  auto wrapped = font->Layout(name, 20, box, ui::TextAnchor::MiddleLeft);
+  ASSERT_FALSE(cut.quads.empty());
+  EXPECT_LE(cut.quads.back().max.x, box.x + 1.5f);
+  EXPECT_GT(cut.quads.back().max.x, box.x * 0.8f) << "as much of the name as fits";
+  EXPECT_EQ(cut.quads.back().uvMin, font->Layout("\u2026", 20, box, ui::TextAnchor::MiddleLeft).quads[0].uvMin);
+  EXPECT_GT(wrapped.caret.y, cut.caret.y) << "wrapping takes more lines; the ellipsis keeps one";
+  auto fits = font->Layout("Bo", 20, box, ui::TextAnchor::MiddleLeft, ui::TextOverflow::Ellipsis);
+  EXPECT_EQ(fits.quads.size(), 2u) << "a name that fits is left whole";
+}
+
+TEST_F(RenderFontTest, TheCaretStandsAfterTheLastCharacter) {
+  const Vec2 box(300, 60);
+  auto empty = font->Layout("", 20, box, ui::TextAnchor::MiddleLeft);
+  auto typed = font->Layout("Quorbek", 20, box, ui::TextAnchor::MiddleLeft);
+  EXPECT_EQ(empty.caret.x, 0);
+  EXPECT_NEAR(typed.caret.x, typed.quads.back().max.x, 3);
+  EXPECT_NEAR(typed.caret.y + typed.lineHeight / 2, box.y / 2, 1) << "centred like the line";
 }
 
 // --- Widget tints ---------------------------------------------------------------------------
@@ -169,21 +199,14 @@ TEST(RenderTintTest, DisabledOverPressedOverHighlightedOverNormal) {
 
 // --- One frame in a window ------------------------------------------------------------------
 
-// A shell command that has a display: the one there is, else a virtual one from xvfb-run.
-std::string WithDisplay(const std::string& command) {
-  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return command;
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) return "";
-  return "xvfb-run -a -s '-screen 0 1280x720x24' " + command;
-}
-
 TEST(RenderWindowTest, TheMainMenuDrawsAPictureOfManyColours) {
   qf::test::TempDir run;
   std::string shot = run.file("menu.png");
   std::ofstream(run.file("shot.qfs")) << "frames 10\nscreenshot " << shot << "\n";
   std::string game = qf::test::GameBinary() + " --window --script " + run.file("shot.qfs") + " --scene MainMenu" +
-                     " --local-config --assets " + qf::test::SourceDir() + "/assets --data-dir " + run.file("data") +
+                     " --local-config --assets " + qf::test::TestAssets() + " --data-dir " + run.file("data") +
                      " --fresh-data > " + run.file("out.txt") + " 2>&1";
-  std::string command = WithDisplay(game);
+  std::string command = qf::test::WithDisplay(game);
   if (command.empty()) GTEST_SKIP() << "no display and no xvfb-run";
   int status = std::system(command.c_str());
   std::ifstream outFile(run.file("out.txt"));
@@ -240,7 +263,7 @@ class RenderInWindowTest : public ::testing::Test {
   void RunUnderXvfb() {
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string command = WithDisplay(self + " --gtest_filter=" + test->test_suite_name() + "." + test->name() +
+    std::string command = qf::test::WithDisplay(self + " --gtest_filter=" + test->test_suite_name() + "." + test->name() +
                                       " > " + dir.file("child.txt") + " 2>&1");
     if (command.empty()) GTEST_SKIP() << "no display and no xvfb-run";
     int status = std::system(command.c_str());
@@ -269,6 +292,15 @@ class RenderInWindowTest : public ::testing::Test {
     if (x < 0 || y < 0 || x >= p.width || y >= p.height) return qf::Vec4(-1);
     const uint8_t* px = &p.rgba[(size_t(y) * p.width + x) * 4];
     return qf::Vec4(px[0], px[1], px[2], px[3]) / 255.0f;
+  }
+  // A canvas button over the whole window.
+  ui::Button* FullWindowButton() {
+    qf::GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<ui::Canvas>()->referenceResolution = {320, 240};
+    qf::GameObject* object = world.CreateObject("Button", canvas);
+    object->AddComponent<ui::RectTransform>()->sizeDelta = {320, 240};
+    object->AddComponent<ui::Image>();
+    return object->AddComponent<ui::Button>();
   }
   void Push(SDL_Event event) { SDL_PushEvent(&event); }
   void Mouse(Uint32 type, int x, int y) {
@@ -304,14 +336,57 @@ TEST_F(RenderInWindowTest, TheGuiDrawsButtonsAndTurnedPicturesOverTheCanvases) {
   EXPECT_EQ(At(shot, 234, 150), qf::Vec4(0, 0, 0, 1)) << "where it stood before the turn";
 }
 
+TEST_F(RenderInWindowTest, TheWindowTakesTheShippedIconAndRefusesAMissingOne) {
+  if (ranInChild) return;
+  EXPECT_FALSE(window->SetIcon(dir.file("missing.png")));
+  EXPECT_FALSE(window->hasIcon());
+  EXPECT_TRUE(window->SetIcon(qf::test::SourceDir() + "/assets/icons/256x256/games.quorbek.fight.png"));
+  EXPECT_TRUE(window->hasIcon());
+}
+
+TEST_F(RenderInWindowTest, ABlockedAreaKeepsThePointerFromTheCanvasesButNotFromTheButtonsOverIt) {
+  if (ranInChild) return;
+  FullWindowButton();
+  int presses = 0;
+  world.CreateObject("Overlay")->AddComponent<RenderGuiOverlay>()->draw = [&presses] {
+    if (qf::gui::Button({20, 20, 120, 40}, "OK")) ++presses;
+    qf::gui::BlockPointer({0, 0, 320, 240});
+  };
+  // The GUI reads the real pointer of the focused window: the test's window takes the focus and
+  // the pointer is moved there.
+  SDL_Window* sdlWindow = SDL_GetWindowFromID(1);
+  ASSERT_NE(sdlWindow, nullptr);
+  SDL_SetWindowInputFocus(sdlWindow);
+  auto moveTo = [&](int x, int y) {
+    SDL_WarpMouseInWindow(sdlWindow, x, y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    Push(e);
+    Frame();
+    Frame();  // the pass that sees the pointer there
+  };
+  moveTo(200, 200);
+  float normal = At(Shot(), 300, 230).r;
+  Mouse(SDL_MOUSEBUTTONDOWN, 200, 200);
+  Frame();
+  EXPECT_EQ(At(Shot(), 300, 230).r, normal) << "the canvas button under the blocked area took no press";
+  Mouse(SDL_MOUSEBUTTONUP, 200, 200);
+  Frame();
+
+  moveTo(60, 40);
+  Mouse(SDL_MOUSEBUTTONDOWN, 60, 40);
+  Frame();
+  Mouse(SDL_MOUSEBUTTONUP, 60, 40);
+  Frame();
+  Frame();
+  EXPECT_EQ(presses, 1) << "the button drawn before the block still takes its press";
+}
+
 TEST_F(RenderInWindowTest, MouseKeysAndCloseBecomeUiPointerInputAndQuit) {
   if (ranInChild) return;
-  qf::GameObject* canvas = world.CreateObject("Canvas");
-  canvas->AddComponent<ui::Canvas>()->referenceResolution = {320, 240};
-  qf::GameObject* object = world.CreateObject("Button", canvas);
-  object->AddComponent<ui::RectTransform>()->sizeDelta = {320, 240};
-  object->AddComponent<ui::Image>();
-  auto* button = object->AddComponent<ui::Button>();
+  ui::Button* button = FullWindowButton();
   Frame();
   float normal = At(Shot(), 10, 10).r;
 

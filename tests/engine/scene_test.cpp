@@ -176,6 +176,21 @@ TEST_F(SceneTest, OldSceneCallsAndRoutinesNeverFireAfterTheSwitchButPersistentOn
   EXPECT_EQ(world.routines.running(), 0u);
 }
 
+TEST_F(SceneTest, ABuildListThatIsNotJsonListsNoSceneAndSaysWhy) {
+  ASSERT_TRUE(world.scenes.LoadNow("One"));
+  for (const char* list : {R"(["One", "Two", 1e400])", R"(["One", "Two",)"}) {
+    SCOPED_TRACE(list);
+    std::ofstream(assets.path() / "scenes" / "build.json", std::ios::trunc) << list;
+    qf::Log::Clear();
+    EXPECT_FALSE(world.scenes.LoadScene("Two"));
+    auto errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("build.json: not valid JSON at line 1"), std::string::npos) << errors[0];
+  }
+  Frames(1);
+  EXPECT_EQ(world.scenes.activeSceneName(), "One");
+}
+
 TEST_F(SceneTest, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   ASSERT_TRUE(world.scenes.LoadNow("One"));
   auto op = world.scenes.LoadSceneAsync("Two");
@@ -287,9 +302,22 @@ std::string BadFile(json bad) {
       .dump(1);
 }
 
+// Objects each the only child of the one before, `depth` levels down.
+std::string NestedChildren(int depth) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < depth; ++i) text += R"({"name": "Level", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
+
 std::vector<Refusal> Refusals() {
   return {
       {"NotJson", R"({"objects": [{"name": "Early",, }]})", {"not valid JSON"}},
+      // Built by recursion, a file this deep would overflow the stack; it is refused before.
+      {"NestedTooDeep", NestedChildren(20000), {"nested deeper than 128", "line 1"}},
+      {"NumberBeyondDouble", R"({"objects": [{"name": "Hero", "components": [
+         {"type": "ProbeFields", "fields": {"speed": 1e400}}]}]})", {"not valid JSON", "line 2", "1e400"}},
+      {"NumberBeyondFloat", BadFile(Hero({{"speed", 1e39}})), {"Hero", "speed", "finite number in range"}},
       {"UnknownComponentType", BadFile({{"name", "Hero"}, {"components", {{{"type", "ProbeNoSuchType"}}}}}),
        {"Hero", "ProbeNoSuchType"}},
       {"UnknownField", BadFile(Hero({{"speed", 1}, {"sped", 1}})), {"Hero", "ProbeFields", "sped"}},

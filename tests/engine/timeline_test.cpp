@@ -103,12 +103,12 @@ TEST(TimelineFile, RefusesFaultyDocumentsNamingThePlace) {
   };
   const Case cases[] = {
       {R"({"tracks": []})", "missing 'duration'"},
-      {R"({"duration": 0})", "'duration' must be above 0"},
+      {R"({"duration": 0})", "'duration' must lie between 0.01 and 3600, got 0"},
       {R"({"duration": 2, "tracks": [{"name": "A", "kind": "fade"}]})", "tracks[0]: 'kind': expected move, activation or animation"},
       {R"({"duration": 2, "tracks": [{"name": "A", "kind": "move", "keys": [{"time": 1, "position": [1, 2]}]}]})",
        "keys[0]: 'position': expected [x, y, z]"},
       {R"({"duration": 2, "tracks": [{"name": "A", "kind": "move", "keys": [{"time": 3, "position": [0, 0, 0]}]}]})",
-       "'time' must lie within the duration"},
+       "'time' must lie between 0 and 2, got 3"},
       {R"({"duration": 2, "tracks": [{"name": "A", "kind": "move", "keys": [{"time": 1, "position": [0, 0, 0]},
                                                                          {"time": 1, "position": [1, 0, 0]}]}]})",
        "keys[1]: the position keys' times must rise"},

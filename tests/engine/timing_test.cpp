@@ -1,7 +1,10 @@
 // Game time: delayed and repeating calls, routines, the time scale and fixed steps.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -466,5 +469,20 @@ INSTANTIATE_TEST_SUITE_P(Time, FixedSteps,
                                            StepCase{2, 1.0 / 60, 300}, StepCase{1.5f, 1.0 / 60, 600},
                                            StepCase{1, 1.0 / 30, 90}, StepCase{1, 0.1, 50},
                                            StepCase{1, 1.0 / 144, 720}, StepCase{0.25f, 1.0 / 60, 240}));
+
+// A delay is the decimal its float was written as: the shortest text that reads back as the
+// float. The quick path for a few decimals must give what that text reads as, also at ties
+// (0.5, 2.5), beyond six decimals and at a million and over, where it steps aside.
+TEST(AsDecimal, IsTheShortestTextOfTheFloatReadBack) {
+  for (float value : {0.0f, -0.0f, 0.5f, 2.5f, -1.5f, 0.1f, 0.02f, 1.0f / 3.0f, 0.125f, 1e-7f, 123456.7f,
+                      999999.94f, 1e6f, 3.4e38f, 16777217.0f, 0.3f, 7.1e-5f}) {
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, value);
+    double expected = 0;
+    std::from_chars(text, written.ptr, expected);
+    EXPECT_EQ(std::bit_cast<uint64_t>(qf::AsDecimal(value)), std::bit_cast<uint64_t>(expected)) << text;
+    EXPECT_EQ(std::bit_cast<uint64_t>(qf::AsDecimal(value)), std::bit_cast<uint64_t>(expected)) << text << ", asked again";
+  }
+}
 
 }  // namespace

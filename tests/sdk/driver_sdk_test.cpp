@@ -15,29 +15,16 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct ScriptRun {
-  int status;
-  std::string output;
-};
-
-ScriptRun RunScript(const qf::test::TempDir& dir, const std::string& script) {
+qf::test::CommandRun RunScript(const qf::test::TempDir& dir, const std::string& script) {
   std::string path = dir.file("sdk.qfs");
   std::ofstream(path) << script;
-  std::string command = qf::test::GameBinary() + " --script " + path + " --assets " + qf::test::SourceDir() +
-                        "/assets --data-dir " + dir.file("data") + " --fresh-data 2>&1";
-  ScriptRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return qf::test::RunCommand(qf::test::GameBinary() + " --script " + path + " --assets " + qf::test::TestAssets() +
+                              " --data-dir " + dir.file("data") + " --fresh-data 2>&1");
 }
 
 TEST(SdkDriverTest, CommandsAnswerAndRefuseBadLines) {
   qf::test::TempDir dir;
-  ScriptRun run = RunScript(dir, R"(expect sdk counters admob.rewarded.loads == 0
+  qf::test::CommandRun run = RunScript(dir, R"(expect sdk counters admob.rewarded.loads == 0
 expect sdk counters unityads.initializations == 0
 expect sdk showing == {"fullScreen":null,"banners":[]}
 expect sdk latency my.unit 0.25 == 0.25
@@ -55,11 +42,11 @@ expect error sdk finish now
 expect error sdk counters admob.nothing
 expect error sdk dance
 )");
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("unknown command 'sdk'")));
-  EXPECT_THAT(run.output, HasSubstr("no ad is on screen"));
-  EXPECT_THAT(run.output, HasSubstr("no banner of 'my.unit' is on screen"));
-  EXPECT_THAT(run.output, HasSubstr("usage: sdk counters"));
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_THAT(run.out, ::testing::Not(HasSubstr("unknown command 'sdk'")));
+  EXPECT_THAT(run.out, HasSubstr("no ad is on screen"));
+  EXPECT_THAT(run.out, HasSubstr("no banner of 'my.unit' is on screen"));
+  EXPECT_THAT(run.out, HasSubstr("usage: sdk counters"));
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ TEST_F(SandboxProfileTest, BadProfilesAreRefusedWithTheReasonAndTheOldProfileSta
       {R"({"u": {"latenc": 1}})", "unknown field \"latenc\""},
       {R"({"u": 5})", "\"u\" must be an object"},
       {"{\"default\": {", "not valid JSON"},
+      {R"({"u": {"latency": 1e400}})", "1e400"},  // beyond a double: refused, not thrown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

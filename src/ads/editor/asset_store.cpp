@@ -48,6 +48,11 @@ std::optional<fs::path> InProject(const fs::path& project, const std::string& re
 }
 
 std::optional<std::string> ReadText(const fs::path& path, std::string& error) {
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) {
+    error = path.string() + " is a folder, not a document";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = SystemError("cannot read " + path.string());
@@ -119,7 +124,8 @@ std::optional<VeskAdsManager> FromText(const std::string& text, std::string& err
     return std::nullopt;
   }
   // A field this tool does not know would be lost at the next write.
-  for (auto& [key, unused] : document.items()) {
+  for (const auto& item : document.items()) {
+    const std::string& key = item.key();
     if (std::none_of(fields.begin(), fields.end(), [&](const AssetField& f) { return f.name == key; })) {
       error = "the asset has a field this tool does not know: \"" + key + "\"";
       return std::nullopt;

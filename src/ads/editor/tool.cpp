@@ -5,11 +5,16 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <iterator>
 #include <optional>
+#include <set>
 
 #include "ads/ad_vocabulary.h"
+#include "ads/ad_constants.h"
+#include "ads/ad_network_state.h"
 #include "ads/editor/asset_store.h"
-#include "ads/editor/config_check.h"
+#include "ads/editor/config_schema.h"
+#include "ads/config_check.h"
 #include "ads/editor/mailer.h"
 #include "ads/editor/simulator.h"
 #include "ads/editor/vesk_ads_manager.h"
@@ -22,26 +27,97 @@ namespace {
 
 constexpr int kDone = 0, kFailed = 1, kUsage = 2;
 
-constexpr const char* kUsageText = R"(usage: quorbek-ads [--project DIR] COMMAND [ARGUMENTS]
+// One command's help: its synopsis and what it does.
+struct CommandHelp {
+  const char* name;
+  const char* text;
+};
+
+constexpr CommandHelp kCommands[] = {
+    {"load", R"(  load                  fill the editable settings from the asset's androidJsonfile; a document
+                        that cannot be read or applied changes nothing and creates nothing
+)"},
+    {"show", R"(  show                  print the asset's settings (the defaults of a new asset when there is none)
+)"},
+    {"set", R"(  set KEY=VALUE...      edit settings; arrays as JSON, crossPromoVideoAd=["url","package","file"]
+)"},
+    {"save", R"(  save                  write the settings as a document to the asset's androidPath
+)"},
+    {"mail", R"(  mail [OPTIONS]        mail the saved document to recieverEmail
+        --host HOST  --port N  --sender ADDRESS  --to ADDRESS  --ca-file FILE
+        --password-file FILE   (else the password comes from QUORBEK_ADS_SMTP_PASSWORD)
+)"},
+    {"validate", R"(  validate [OPTIONS] FILE...   check configuration documents ("-" reads standard input)
+        --format text|json     text: FILE:LINE:COLUMN: SEVERITY: MESSAGE, one line a finding,
+                               then a count; json: one object a line with file, line, column,
+                               key, severity, message, consequence, default
+        --quiet                print errors only
+        --max-warnings N       exit 1 when there are more than N warnings
+        --missing              also what the defaults of the keys left out would do
+)"},
+    {"schema", R"(  schema                print the JSON Schema of a configuration document
+)"},
+    {"simulate", R"(  simulate [--format text|json] FILE SCRIPT
+                        what the dispatcher would do for a script of requests; json prints
+                        its decision records as decisions.jsonl holds them
+        Script, one command a line, "#" starts a comment:
+          request PLACEMENT    ask for an ad at PLACEMENT (a name or its number)
+          pause | resume       the app goes to the background / comes back
+          wait SECONDS         time passes, in frames of 1/60 s
+          fill AD | nofill AD  from now on loads of AD fill / find no fill
+        Every ad starts with no fill and a load takes 0.5 s. Example:
+          fill admob-static
+          wait 1
+          request OnGameOver
+)"},
+};
+
+std::string PlacementNames() {
+  std::string out;
+  for (const AdConstants::Placement& p : AdConstants::Placements())
+    out += std::string(out.empty() ? "" : ", ") + p.name + " (" + std::to_string(int(p.state)) + ")";
+  return out;
+}
+
+std::string AdNames() {
+  std::string out;
+  for (const NetworkAd& ad : NetworkAds())
+    out += std::string(out.empty() ? "" : ", ") + ad.name + " (" + std::to_string(ad.code) + ")";
+  return out;
+}
+
+std::string UsageText() {
+  std::string text = R"(usage: quorbek-ads [--project DIR] COMMAND [ARGUMENTS]
+       quorbek-ads --help | --version | help [COMMAND] | COMMAND --help
 
 The asset Assets/_AdsData/_JSON/Resources/VeskAdsInventory.asset in the project folder (default:
 the current folder) holds an editable copy of the ad configuration and the mail settings.
 
-  load                  fill the editable settings from the asset's androidJsonfile
-  show                  print the asset's settings
-  set KEY=VALUE...      edit settings; arrays as JSON, crossPromoVideoAd=["url","package","file"]
-  save                  write the settings as a document to the asset's androidPath
-  mail [OPTIONS]        mail the saved document to recieverEmail
-        --host HOST  --port N  --sender ADDRESS  --to ADDRESS  --ca-file FILE
-        --password-file FILE   (else the password comes from QUORBEK_ADS_SMTP_PASSWORD)
-  validate FILE         explain every problem in a configuration document
-  simulate FILE SCRIPT  what the dispatcher would show for a script of requests
 )";
+  for (const CommandHelp& command : kCommands) text += command.text;
+  text += "\nPlacements: " + PlacementNames() + "\nAds: " + AdNames() + R"(
+Exit status: 0 done; 1 the input or the work failed (validate: an error, or more warnings than
+--max-warnings); 2 the command line is wrong.
+)";
+  return text;
+}
+
+const CommandHelp* FindCommand(const std::string& name) {
+  for (const CommandHelp& command : kCommands)
+    if (name == command.name) return &command;
+  return nullptr;
+}
+
+int Usage(std::ostream& err, const std::string& problem) {
+  err << "quorbek-ads: " << problem << "\n" << UsageText();
+  return kUsage;
+}
 
 struct Context {
   fs::path project;
   std::ostream& out;
   std::ostream& err;
+  std::istream& in;
   int Fail(const std::string& message) const {
     err << "quorbek-ads: " << message << "\n";
     return kFailed;
@@ -54,8 +130,28 @@ std::string Quoted(const T& value) {
   return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void Print(const std::vector<Finding>& findings, std::ostream& to) {
-  for (const Finding& finding : findings) to << finding.Describe() << "\n";
+// Findings for people, each consequence said the first time only: many findings share one.
+class FindingPrinter {
+ public:
+  explicit FindingPrinter(std::ostream& to) : to_(to) {}
+  void Print(const Finding& finding, const std::string& place = "") {
+    to_ << place << Finding::SeverityName(finding.severity) << ": " << finding.message;
+    if (said_.insert(finding.consequence).second) to_ << ": " << finding.consequence;
+    to_ << "\n";
+  }
+  void Print(const std::vector<Finding>& findings) {
+    for (const Finding& finding : findings) Print(finding);
+  }
+
+ private:
+  std::ostream& to_;
+  std::set<std::string> said_;
+};
+
+void Print(const std::vector<Finding>& findings, std::ostream& to) { FindingPrinter(to).Print(findings); }
+
+std::size_t CountOf(const std::vector<Finding>& findings, Finding::Severity severity) {
+  return std::size_t(std::count_if(findings.begin(), findings.end(), [&](const Finding& f) { return f.severity == severity; }));
 }
 
 bool StoreAsset(const Context& c, const VeskAdsManager& asset) {
@@ -65,19 +161,24 @@ bool StoreAsset(const Context& c, const VeskAdsManager& asset) {
   return false;
 }
 
-// The project's asset; one that did not exist yet is created at once (with its folders, where
-// the saved document goes too), unless the command only looks.
-std::optional<VeskAdsManager> OpenAsset(const Context& c, bool onlyLooking = false) {
+// The project's asset, or a fresh one when there is none yet (`created`). Nothing is written
+// here: each command that changes the asset stores it once its work has succeeded.
+std::optional<VeskAdsManager> OpenAsset(const Context& c, bool* created = nullptr) {
   if (!fs::is_directory(c.project)) {
     c.Fail("no project folder " + c.project.string());
     return std::nullopt;
   }
-  bool created = false;
+  bool fresh = false;
   std::string error;
-  auto asset = AssetStore::Open(c.project, created, error);
+  auto asset = AssetStore::Open(c.project, fresh, error);
   if (!asset) c.Fail(error);
-  if (asset && created && !onlyLooking && !StoreAsset(c, *asset)) return std::nullopt;
+  if (created) *created = fresh;
   return asset;
+}
+
+// "FILE:LINE:COLUMN: ", as compilers begin theirs, so editors can jump to the key.
+std::string PlaceOf(const std::string& file, const Finding& finding) {
+  return file + ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": ";
 }
 
 // ---- load, show ------------------------------------------------------------------------------
@@ -103,7 +204,8 @@ int Load(const Context& c) {
     c.err << "error: " << asset->androidJsonfile << ": " << problem.message << "\n";
   if (!problems.empty()) return c.Fail("not loaded; the settings are unchanged");
   NoteNormalised(*asset, c.err);
-  Print(CheckRecord(asset->adsObject), c.err);
+  FindingPrinter printer(c.err);
+  for (const Finding& finding : CheckDocument(*text)) printer.Print(finding, PlaceOf(asset->androidJsonfile, finding));
   if (!StoreAsset(c, *asset)) return kFailed;
   c.out << "loaded " << asset->androidJsonfile << "\n";
   return kDone;
@@ -114,8 +216,12 @@ std::string FieldText(const AssetField& field) {
 }
 
 int Show(const Context& c) {
-  auto asset = OpenAsset(c, /*onlyLooking=*/true);
+  bool created = false;
+  auto asset = OpenAsset(c, &created);
   if (!asset) return kFailed;
+  if (created)
+    c.err << "note: there is no asset " << VeskAdsManager::AdsAssetFile
+          << " yet: these are the settings a new one would start with\n";
   for (const AssetField& field : FieldsOf(*asset)) c.out << field.name << " = " << FieldText(field) << "\n";
   if (!asset->smtpPasswordFile.empty())
     c.out << "password: read from " << asset->smtpPasswordFile << "\n";
@@ -147,10 +253,7 @@ std::optional<std::string> CheckSetting(const Context& c, const std::string& nam
 }
 
 int Set(const Context& c, const std::vector<std::string>& assignments) {
-  if (assignments.empty()) {
-    c.err << kUsageText;
-    return kUsage;
-  }
+  if (assignments.empty()) return Usage(c.err, "set needs at least one KEY=VALUE");
   auto asset = OpenAsset(c);
   if (!asset) return kFailed;
   std::vector<AssetField> fields = FieldsOf(*asset);
@@ -193,18 +296,29 @@ int Set(const Context& c, const std::vector<std::string>& assignments) {
 // ---- save, mail ------------------------------------------------------------------------------
 
 int Save(const Context& c) {
-  auto asset = OpenAsset(c);
+  bool created = false;
+  auto asset = OpenAsset(c, &created);
   if (!asset) return kFailed;
   std::vector<Finding> findings = CheckRecord(asset->editable);
-  Print(findings, c.err);
-  if (HasErrors(findings)) return c.Fail("not saved: the game could not apply this document");
+  if (HasErrors(findings)) {
+    std::vector<Finding> errors;
+    std::copy_if(findings.begin(), findings.end(), std::back_inserter(errors),
+                 [](const Finding& f) { return f.severity == Finding::Severity::Error; });
+    Print(errors, c.err);
+    return c.Fail("not saved: the game could not apply this document");
+  }
+  // A new asset comes into being with its folders, where the document is written too.
+  if (created && !StoreAsset(c, *asset)) return kFailed;
   const std::string document = asset->saveValues();
   std::string error;
   auto file = AssetStore::InProject(c.project, asset->androidPath, error);
   if (!file || !AssetStore::WriteAtomically(*file, document, error))
     return c.Fail("not saved: " + error + "; " + asset->androidPath + " is unchanged");
   if (!StoreAsset(c, *asset)) return kFailed;
-  c.out << "saved " << asset->androidPath << "\n";
+  const std::size_t warnings = CountOf(findings, Finding::Severity::Warning);
+  c.out << "saved " << asset->androidPath;
+  if (warnings) c.out << " (" << warnings << " warning(s): quorbek-ads validate " << asset->androidPath << ")";
+  c.out << "\n";
   return kDone;
 }
 
@@ -234,10 +348,7 @@ std::optional<MailOptions> ParseMailOptions(const std::vector<std::string>& argu
 int MailCommand(const Context& c, const std::vector<std::string>& arguments) {
   std::string error;
   auto options = ParseMailOptions(arguments, error);
-  if (!options) {
-    c.err << "quorbek-ads: " << error << "\n" << kUsageText;
-    return kUsage;
-  }
+  if (!options) return Usage(c.err, error);
   auto asset = OpenAsset(c);
   if (!asset) return kFailed;
   auto option = [&](const char* name, const std::string& fallback) {
@@ -283,18 +394,87 @@ std::optional<std::string> ReadInput(const Context& c, const std::string& path) 
   return text;
 }
 
-int Validate(const Context& c, const std::string& path) {
-  auto text = ReadInput(c, path);
-  if (!text) return kFailed;
-  const std::vector<Finding> findings = CheckDocument(*text);
-  Print(findings, c.out);
-  const auto errors = std::count_if(findings.begin(), findings.end(),
-                                    [](const Finding& f) { return f.severity == Finding::Severity::Error; });
-  if (findings.empty())
-    c.out << "no problems\n";
-  else
-    c.out << errors << " error(s), " << findings.size() - std::size_t(errors) << " warning(s)\n";
-  return errors ? kFailed : kDone;
+struct ValidateOptions {
+  bool json = false, quiet = false, missing = false;
+  std::optional<std::size_t> maxWarnings;
+  std::vector<std::string> files;
+};
+
+// "--format text|json" and the like; the rest are files.
+std::optional<ValidateOptions> ParseValidateOptions(const std::vector<std::string>& arguments, std::string& error) {
+  ValidateOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool hasValue = i + 1 < arguments.size();
+    if (argument == "--format" && hasValue && (arguments[i + 1] == "text" || arguments[i + 1] == "json")) {
+      options.json = arguments[++i] == "json";
+    } else if (argument == "--max-warnings" && hasValue) {
+      auto n = AdVocabulary::ParseStrictInt(arguments[++i]);
+      if (!n || *n < 0) {
+        error = "--max-warnings takes a number from 0";
+        return std::nullopt;
+      }
+      options.maxWarnings = std::size_t(*n);
+    } else if (argument == "--quiet") {
+      options.quiet = true;
+    } else if (argument == "--missing") {
+      options.missing = true;
+    } else if (argument.starts_with("--")) {
+      error = "validate cannot understand \"" + argument + "\"" + (hasValue ? "" : " (is its value missing?)");
+      return std::nullopt;
+    } else {
+      options.files.push_back(argument);
+    }
+  }
+  if (options.files.empty()) error = "validate needs a FILE, or - for standard input";
+  if (std::count(options.files.begin(), options.files.end(), "-") > 1) error = "standard input (-) can be read once";
+  if (!error.empty()) return std::nullopt;
+  return options;
+}
+
+nlohmann::ordered_json FindingJson(const std::string& file, const Finding& f) {
+  return {{"file", file},       {"line", f.line},
+          {"column", f.column}, {"key", f.key},
+          {"severity", Finding::SeverityName(f.severity)}, {"message", f.message},
+          {"consequence", f.consequence}, {"default", f.fromDefault}};
+}
+
+int Validate(const Context& c, const std::vector<std::string>& arguments) {
+  std::string error;
+  auto options = ParseValidateOptions(arguments, error);
+  if (!options) return Usage(c.err, error);
+  std::size_t errors = 0, warnings = 0, unread = 0;
+  FindingPrinter printer(c.out);
+  for (const std::string& file : options->files) {
+    const std::string name = file == "-" ? "<stdin>" : file;
+    std::optional<std::string> text;
+    if (file == "-") text = std::string(std::istreambuf_iterator<char>(c.in), {});
+    else text = ReadInput(c, file);
+    if (!text) {
+      ++unread;
+      continue;
+    }
+    for (const Finding& finding : CheckDocument(*text, options->missing)) {
+      const bool isError = finding.severity == Finding::Severity::Error;
+      (isError ? errors : warnings)++;
+      if (options->quiet && !isError) continue;
+      if (options->json) c.out << Quoted(FindingJson(name, finding)) << "\n";
+      else printer.Print(finding, PlaceOf(name, finding));
+    }
+  }
+  if (!options->json && !options->quiet && unread < options->files.size())
+    c.out << (errors + warnings ? std::to_string(errors) + " error(s), " + std::to_string(warnings) + " warning(s)"
+                                : std::string("no problems"))
+          << "\n";
+  const bool tooManyWarnings = options->maxWarnings && warnings > *options->maxWarnings;
+  if (tooManyWarnings && !options->json)
+    c.err << "quorbek-ads: " << warnings << " warning(s), more than --max-warnings " << *options->maxWarnings << "\n";
+  return errors || unread || tooManyWarnings ? kFailed : kDone;
+}
+
+int Schema(const Context& c) {
+  c.out << ConfigSchema().dump(2) << "\n";
+  return kDone;
 }
 
 // The game's data folder for a simulated run: analytics lines go there, and nothing of the
@@ -316,14 +496,23 @@ class ScratchDataFolder {
   fs::path path_;
 };
 
-int Simulate(const Context& c, const std::string& documentPath, const std::string& scriptPath) {
+int Simulate(const Context& c, std::vector<std::string> arguments) {
+  SimulationOutput output = SimulationOutput::Text;
+  if (arguments.size() == 4 && arguments[0] == "--format" && (arguments[1] == "text" || arguments[1] == "json")) {
+    output = arguments[1] == "json" ? SimulationOutput::Records : SimulationOutput::Text;
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  }
+  if (arguments.size() != 2) return Usage(c.err, "simulate takes [--format text|json] FILE SCRIPT");
+  const std::string& documentPath = arguments[0];
+  const std::string& scriptPath = arguments[1];
   auto document = ReadInput(c, documentPath);
   auto script = document ? ReadInput(c, scriptPath) : std::nullopt;
   if (!script) return kFailed;
   std::vector<Finding> findings = CheckDocument(*document);
   if (HasErrors(findings)) {
+    FindingPrinter printer(c.err);
     for (const Finding& finding : findings)
-      if (finding.severity == Finding::Severity::Error) c.err << finding.Describe() << "\n";
+      if (finding.severity == Finding::Severity::Error) printer.Print(finding, PlaceOf(documentPath, finding));
     return c.Fail(documentPath + " cannot be applied, so there is nothing to simulate");
   }
   std::string error;
@@ -331,34 +520,52 @@ int Simulate(const Context& c, const std::string& documentPath, const std::strin
   if (!steps) return c.Fail(scriptPath + ": " + error);
   ScratchDataFolder data;
   if (!data.ok()) return c.Fail("cannot make a temporary data folder");
-  qf::Log::SetEcho(false);  // the dispatcher's log is read and explained instead
-  RunSimulation(ReadAds(*document).record, *steps, c.out);
+  RunSimulation(ReadAds(*document).record, *steps, c.out, output);
   return kDone;
+}
+
+// The commands, each with what it accepts.
+int RunCommand(const Context& c, const std::string& command, const std::vector<std::string>& rest) {
+  if (command == "load" && rest.empty()) return Load(c);
+  if (command == "show" && rest.empty()) return Show(c);
+  if (command == "set") return Set(c, rest);
+  if (command == "save" && rest.empty()) return Save(c);
+  if (command == "mail") return MailCommand(c, rest);
+  if (command == "validate") return Validate(c, rest);
+  if (command == "schema" && rest.empty()) return Schema(c);
+  if (command == "simulate") return Simulate(c, rest);
+  if (!FindCommand(command)) return Usage(c.err, "no command \"" + command + "\"");
+  return Usage(c.err, command + " takes no argument");
 }
 
 }  // namespace
 
-int RunAdsTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunAdsTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, std::istream& in) {
   std::vector<std::string> args = arguments;
   fs::path project = ".";
   if (args.size() >= 2 && args[0] == "--project") {
     project = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    (args.empty() ? err : out) << kUsageText;
-    return args.empty() ? kUsage : kDone;
-  }
-  const Context c{project, out, err};
+  if (args.empty()) return Usage(err, "no command given");
   const std::string command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (command == "load" && rest.empty()) return Load(c);
-  if (command == "show" && rest.empty()) return Show(c);
-  if (command == "set") return Set(c, rest);
-  if (command == "save" && rest.empty()) return Save(c);
-  if (command == "mail") return MailCommand(c, rest);
-  if (command == "validate" && rest.size() == 1) return Validate(c, rest[0]);
-  if (command == "simulate" && rest.size() == 2) return Simulate(c, rest[0], rest[1]);
-  err << "quorbek-ads: cannot understand \"" << command << "\" with " << rest.size() << " argument(s)\n" << kUsageText;
-  return kUsage;
+  if (command == "--version" && rest.empty()) {
+    out << "quorbek-ads " << QF_VERSION << "\n";
+    return kDone;
+  }
+  if ((command == "--help" || command == "-h" || command == "help") && rest.empty()) {
+    out << UsageText();
+    return kDone;
+  }
+  const std::string asked = command == "help" && rest.size() == 1 ? rest[0] : "";
+  const bool commandHelp = rest.size() == 1 && (rest[0] == "--help" || rest[0] == "-h") && FindCommand(command);
+  if (commandHelp || FindCommand(asked)) {
+    out << "usage: quorbek-ads [--project DIR]\n" << FindCommand(commandHelp ? command : asked)->text;
+    return kDone;
+  }
+  if (command == "help") return Usage(err, "no command \"" + (rest.empty() ? "" : rest[0]) + "\"");
+  // The tool says what happened itself; the game's log lines stay in the capture.
+  qf::Log::SetEcho(false);
+  return RunCommand(Context{project, out, err, in}, command, rest);
 }

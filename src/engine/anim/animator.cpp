@@ -13,6 +13,13 @@ namespace qf {
 
 namespace {
 
+// A step runs at most this many segments (each ends at a fade's end or an exit crossing) and
+// fires the events of at most this many loops of a state; the rest of such a step is skipped.
+// A file's ranges keep real steps far below both, but an animator sped up from a scene, or time
+// counted past 2^53, must still end the frame.
+constexpr int kMaxSegmentsPerStep = 1000;
+constexpr double kMaxLoopsPerStep = 1000;
+
 Json ArgumentFor(const OpInfo& op, const Json& given) {
   if (op.argKind == "none" || op.argKind == "object") return Json();
   if (!given.is_null()) return given;
@@ -212,7 +219,7 @@ void Animator::Advance(double seconds) {
   // A state just entered plays a while before its own conditions are tried, so conditions that
   // hold on both sides of a transition cannot bounce between states without time passing.
   bool mayTry = true;
-  while (true) {
+  for (int segments = 0; segments < kMaxSegmentsPerStep; ++segments) {
     if (mayTry)
       if (const Transition* t = ReadyTransition()) {
         Take(*t);
@@ -271,10 +278,15 @@ bool Animator::FireEvents(const AnimatorState& s, double from, double to, bool i
   if (s.events.empty()) return true;
   const unsigned entries = entries_;
   const double len = s.length;
-  // The loops the step touches, widened by the slack that Passes allows at either end.
-  const double firstLoop = s.loop ? std::max(0.0, std::floor((from - kTimeSlack) / len)) : 0;
+  // The loops the step touches, widened by the slack that Passes allows at either end; of a step
+  // over very many, the last ones. The count is whole, as a double stops counting past 2^53.
   const double lastLoop = s.loop ? std::floor((to + kTimeSlack) / len) : 0;
-  for (double loop = firstLoop; loop <= lastLoop; ++loop) {
+  if (!std::isfinite(lastLoop)) return true;
+  const double firstLoop =
+      s.loop ? std::max({0.0, std::floor((from - kTimeSlack) / len), lastLoop - (kMaxLoopsPerStep - 1)}) : 0;
+  const auto loops = int64_t(std::max(0.0, lastLoop - firstLoop)) + 1;
+  for (int64_t i = 0; i < loops; ++i) {
+    const double loop = firstLoop + double(i);
     for (auto& e : s.events) {
       if (!anim::Passes(loop * len + e.time, from, to, includeFrom)) continue;
       CallEvent(e);

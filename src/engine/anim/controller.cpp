@@ -35,6 +35,14 @@ namespace {
 
 constexpr const char* kAnyStateName = "*";
 
+// The ranges a controller file may use. A state of 1e-40 s, or one played 1e30 times too fast,
+// would ask a frame for more loops of its events than the game could ever run.
+constexpr double kMinLength = 0.01, kMaxLength = 3600;  // seconds
+constexpr double kMaxSpeed = 100;
+constexpr double kMaxExitTime = 1000;  // normalised: passes of the state
+constexpr double kMaxDuration = 60;    // seconds of cross-fade
+constexpr std::size_t kMaxEvents = 100;  // a state's events
+
 std::string Place(const char* list, size_t index, const std::string& name = {}) {
   return std::string(list) + "[" + std::to_string(index) + "]" + (name.empty() ? "" : " '" + name + "'");
 }
@@ -57,7 +65,7 @@ AnimatorParameter ReadParameter(const Json& j, size_t index) {
   p.kind = ReadKind(in);
   if (in.Has("default")) {
     switch (p.kind) {
-      case ParameterKind::Float: p.initial.number = float(in.Number("default")); break;
+      case ParameterKind::Float: p.initial.number = float(in.Number("default")); break;  // within kMaxMagnitude
       case ParameterKind::Int: p.initial.integer = in.Integer("default"); break;
       case ParameterKind::Bool: p.initial.flag = in.Bool("default", false); break;
       case ParameterKind::Trigger: in.Fail("a trigger has no default");
@@ -70,12 +78,12 @@ AnimatorParameter ReadParameter(const Json& j, size_t index) {
 AnimationEvent ReadEvent(const Json& j, size_t index, const std::string& where, float length) {
   ObjectReader in(j, where + ": " + Place("events", index));
   AnimationEvent e;
-  e.time = float(in.Number("time"));
-  if (e.time < 0 || e.time > length) in.Fail("'time' must lie within the state's length");
+  e.time = float(in.Number("time", 0, length));
   e.op = in.String("op");
   if (in.Has("arg")) {
-    e.arg = in.Raw("arg");
-    if (!e.arg.is_string() && !e.arg.is_number()) in.Fail("'arg': expected a string or a number, got " + detail::Describe(e.arg));
+    const Json& arg = in.Raw("arg");  // checked before it is copied
+    if (!arg.is_string() && !arg.is_number()) in.Fail("'arg': expected a string or a number, got " + detail::Describe(arg));
+    e.arg = arg;
   }
   in.Finish();
   return e;
@@ -86,13 +94,12 @@ AnimatorState ReadState(const Json& j, size_t index) {
   AnimatorState s;
   s.name = in.String("name");
   if (s.name == kAnyStateName) in.Fail("'*' stands for any state and cannot name one");
-  s.length = float(in.Number("length"));
-  if (!(s.length > 0)) in.Fail("'length' must be above 0");
+  s.length = float(in.Number("length", kMinLength, kMaxLength));
   s.loop = in.Bool("loop", false);
-  s.speed = float(in.Number("speed", 1));
-  if (!(s.speed >= 0)) in.Fail("'speed' must not be negative");
+  s.speed = float(in.Number("speed", 0, kMaxSpeed, 1));
   s.rootMotion = in.Vector("rootMotion", Vec3(0.0f));
   const Json& events = in.Array("events");
+  if (events.size() > kMaxEvents) in.Fail("'events': at most " + std::to_string(kMaxEvents) + " a state");
   for (size_t i = 0; i < events.size(); ++i) s.events.push_back(ReadEvent(events[i], i, in.where(), s.length));
   std::stable_sort(s.events.begin(), s.events.end(), [](auto& a, auto& b) { return a.time < b.time; });
   in.Finish();
@@ -144,12 +151,8 @@ void ReadTransition(const Json& j, size_t index, AnimatorController& c) {
   t.to = StateNamed(in, "to", c);
   const Json& conditions = in.Array("conditions");
   for (size_t i = 0; i < conditions.size(); ++i) t.conditions.push_back(ReadCondition(conditions[i], i, in.where(), c));
-  if (in.Has("exitTime")) {
-    t.exitTime = float(in.Number("exitTime"));
-    if (!(*t.exitTime >= 0)) in.Fail("'exitTime' must not be negative");
-  }
-  t.duration = float(in.Number("duration", 0));
-  if (!(t.duration >= 0)) in.Fail("'duration' must not be negative");
+  if (in.Has("exitTime")) t.exitTime = float(in.Number("exitTime", 0, kMaxExitTime));
+  t.duration = float(in.Number("duration", 0, kMaxDuration, 0));
   if (in.Has("toSelf") && !fromAny) in.Fail("'toSelf' applies to transitions from any state ('*')");
   t.toSelf = in.Bool("toSelf", false);
   if (t.conditions.empty() && !t.exitTime) in.Fail("a transition needs conditions or an exit time");

@@ -2,10 +2,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/platform/assets.h"
 
 namespace qf::anim {
+namespace {
+
+std::string Shown(double bound) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", bound);
+  return text;
+}
+
+}  // namespace
 
 ObjectReader::ObjectReader(const Json& object, std::string where) : object_(object), where_(std::move(where)) {
   if (!object_.is_object()) Fail("expected an object, got " + detail::Describe(object_));
@@ -32,13 +43,23 @@ std::string ObjectReader::String(const char* key) {
   return j.get<std::string>();
 }
 
-double ObjectReader::Number(const char* key) {
-  const Json& j = Raw(key);
-  if (!j.is_number()) Fail(std::string("'") + key + "': expected a number, got " + detail::Describe(j));
-  return j.get<double>();
-}
+double ObjectReader::Number(const char* key) { return Number(key, -kMaxMagnitude, kMaxMagnitude); }
 
 double ObjectReader::Number(const char* key, double fallback) { return Has(key) ? Number(key) : fallback; }
+
+double ObjectReader::Number(const char* key, double min, double max) {
+  const Json& j = Raw(key);
+  if (!j.is_number()) Fail(std::string("'") + key + "': expected a number, got " + detail::Describe(j));
+  const double value = j.get<double>();
+  if (!(value >= min && value <= max))
+    Fail(std::string("'") + key + "' must lie between " + Shown(min) + " and " + Shown(max) + ", got " +
+         detail::Describe(j));
+  return value;
+}
+
+double ObjectReader::Number(const char* key, double min, double max, double fallback) {
+  return Has(key) ? Number(key, min, max) : fallback;
+}
 
 int ObjectReader::Integer(const char* key) {
   const Json& j = Raw(key);
@@ -57,8 +78,9 @@ bool ObjectReader::Bool(const char* key, bool fallback) {
 Vec3 ObjectReader::Vector(const char* key, Vec3 fallback) {
   if (!Has(key)) return fallback;
   const Json& j = Take(key);
-  if (!j.is_array() || j.size() != 3 || !std::all_of(j.begin(), j.end(), [](const Json& n) { return n.is_number(); }))
-    Fail(std::string("'") + key + "': expected [x, y, z], got " + detail::Describe(j));
+  auto fits = [](const Json& n) { return n.is_number() && std::fabs(n.get<double>()) <= kMaxMagnitude; };
+  if (!j.is_array() || j.size() != 3 || !std::all_of(j.begin(), j.end(), fits))
+    Fail(std::string("'") + key + "': expected [x, y, z] of numbers up to 1e6 either side of 0, got " + detail::Describe(j));
   return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 

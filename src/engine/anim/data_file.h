@@ -20,6 +20,10 @@ struct DataError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The largest number a data file may give anywhere: past it a float loses whole units, and past
+// 3.4e38 it becomes infinity.
+constexpr double kMaxMagnitude = 1e6;
+
 // One JSON object of a data file. `where` prefixes every message ("states[2] 'Punch'").
 // Finish() refuses the keys that were never asked for.
 class ObjectReader {
@@ -29,8 +33,12 @@ class ObjectReader {
   bool Has(const char* key) const { return object_.contains(key); }
   const Json& Raw(const char* key);  // present, of any kind
   std::string String(const char* key);
+  // Any number a float holds closely: at most kMaxMagnitude either side of 0.
   double Number(const char* key);
   double Number(const char* key, double fallback);
+  // A number from `min` to `max`; absent reads as `fallback`.
+  double Number(const char* key, double min, double max);
+  double Number(const char* key, double min, double max, double fallback);
   int Integer(const char* key);
   bool Bool(const char* key, bool fallback);
   Vec3 Vector(const char* key, Vec3 fallback);
@@ -79,6 +87,9 @@ class SharedFiles {
       built_[path] = {std::move(text), value};
       return value;
     } catch (const DataError& e) {
+      if (error) *error = label + ": " + e.what();
+      return nullptr;
+    } catch (const Json::exception& e) {  // a reader's slip is still the file's refusal, never a crash
       if (error) *error = label + ": " + e.what();
       return nullptr;
     }

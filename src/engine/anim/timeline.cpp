@@ -25,15 +25,13 @@ Vec3 Sample(const std::vector<VectorKey>& keys, double time) {
 
 namespace {
 
+constexpr double kMinDuration = 0.01, kMaxDuration = 3600;  // seconds
+
 std::string Place(const std::string& where, const char* list, size_t index) {
   return where + ": " + list + "[" + std::to_string(index) + "]";
 }
 
-float TimeWithin(ObjectReader& in, const char* key, float duration) {
-  float t = float(in.Number(key));
-  if (!(t >= 0 && t <= duration)) in.Fail(std::string("'") + key + "' must lie within the duration");
-  return t;
-}
+float TimeWithin(ObjectReader& in, const char* key, float duration) { return float(in.Number(key, 0, duration)); }
 
 void ReadKeys(ObjectReader& track, TimelineTrack& out, float duration) {
   const Json& keys = track.Array("keys");
@@ -92,8 +90,7 @@ std::shared_ptr<const TimelineAsset> TimelineAsset::Parse(const Json& document, 
   auto timeline = std::make_shared<TimelineAsset>();
   timeline->name = name;
   ObjectReader in(document, "");
-  timeline->duration = float(in.Number("duration"));
-  if (!(timeline->duration > 0)) in.Fail("'duration' must be above 0");
+  timeline->duration = float(in.Number("duration", kMinDuration, kMaxDuration));
   const Json& tracks = in.Array("tracks");
   for (size_t i = 0; i < tracks.size(); ++i) {
     TimelineTrack track = ReadTrack(tracks[i], i, timeline->duration);

@@ -52,6 +52,15 @@ class Device {
     if (open_ && channel >= 0) Mix_HaltChannel(channel);
   }
 
+  void SetChannelVolume(int channel, float volume) {
+    if (open_ && channel >= 0) Mix_Volume(channel, MixVolume(volume));
+  }
+
+  void Pause(bool paused) {
+    if (!open_) return;
+    paused ? Mix_Pause(-1) : Mix_Resume(-1);
+  }
+
  private:
   // Only a run with a window makes sound; headless runs and tests only record.
   static bool WindowRun() { return !Application::headless() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
@@ -97,6 +106,7 @@ struct State {
   };
   std::unordered_map<Voice, Loop> loops;
   Voice nextVoice = 1;
+  float effects = 1, music = 1;
 };
 
 State& state() {
@@ -115,7 +125,7 @@ void Record(Played played) {
 void PlayOnce(const AudioClip& clip, float volume) {
   if (clip.empty()) return;
   Record({clip.name, "", volume});
-  state().device.Play(clip, volume, false);
+  state().device.Play(clip, volume * state().effects, false);
 }
 
 Voice StartLoop(const AudioClip& clip, float volume) {
@@ -123,7 +133,7 @@ Voice StartLoop(const AudioClip& clip, float volume) {
   State& s = state();
   Record({clip.name, "start", volume});
   Voice voice = s.nextVoice++;
-  s.loops[voice] = {clip, volume, s.device.Play(clip, volume, true)};
+  s.loops[voice] = {clip, volume, s.device.Play(clip, volume * s.music, true)};
   return voice;
 }
 
@@ -135,6 +145,18 @@ void StopLoop(Voice voice) {
   s.device.Halt(it->second.channel);
   s.loops.erase(it);
 }
+
+void SetVolumes(float effects, float music) {
+  State& s = state();
+  s.effects = std::clamp(effects, 0.0f, 1.0f);
+  s.music = std::clamp(music, 0.0f, 1.0f);
+  for (auto& [_, loop] : s.loops) s.device.SetChannelVolume(loop.channel, loop.volume * s.music);
+}
+
+float effectsVolume() { return state().effects; }
+float musicVolume() { return state().music; }
+
+void SetPaused(bool paused) { state().device.Pause(paused); }
 
 std::vector<Played> TakeNew() {
   return std::exchange(state().pending, {});

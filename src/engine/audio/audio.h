@@ -10,7 +10,8 @@
 
 namespace qf::Audio {
 
-// One recorded sound: a one-shot (`music` empty) or the start or stop of a looping one.
+// One recorded sound: a one-shot (`music` empty) or the start or stop of a looping one, with
+// the volume it asked for (the player's volumes not applied).
 struct Played {
   std::string clip;
   std::string music;  // "", "start" or "stop"
@@ -28,6 +29,14 @@ void PlayOnce(const AudioClip& clip, float volume);
 using Voice = int;
 Voice StartLoop(const AudioClip& clip, float volume);
 void StopLoop(Voice voice);
+
+// The player's volumes, 0..1: one-shots are effects, loops are music. Applied at once, to the
+// loops playing too. Both 1 until set.
+void SetVolumes(float effects, float music);
+float effectsVolume();
+float musicVolume();
+// Holds every sound where it is (the game in the background) and lets it go on.
+void SetPaused(bool paused);
 
 // Sounds started (and loops stopped) since the previous call.
 std::vector<Played> TakeNew();

@@ -59,6 +59,14 @@ std::string GameObject::Path() const {
   return parent_ ? parent_->Path() + "/" + name : name;
 }
 
+bool GameObject::HasPath(std::string_view path) const {
+  // Path() == path, from the end up, building no string: a search by path asks every object.
+  if (!parent_) return path == name;
+  if (path.size() <= name.size() || !path.ends_with(name)) return false;
+  const size_t slash = path.size() - name.size() - 1;
+  return path[slash] == '/' && parent_->HasPath(path.substr(0, slash));
+}
+
 Component* GameObject::GetComponent(const TypeInfo& type) const {
   for (auto& c : components_) {
     if (c->type() == &type) return c.get();
@@ -98,7 +106,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   bool isPath = nameOrPath.find('/') != std::string_view::npos;
   for (auto& object : World::Current().objects()) {
     if (!object->activeInHierarchy() || object->destroyed()) continue;
-    if (isPath ? object->Path() == nameOrPath : object->name == nameOrPath) return object.get();
+    if (isPath ? object->HasPath(nameOrPath) : object->name == nameOrPath) return object.get();
   }
   return nullptr;
 }

@@ -38,6 +38,7 @@ class GameObject : public Object {
   bool persistent() const;
   bool destroyed() const { return destroyed_; }
   std::string Path() const;  // "Canvas/Panel/Button"
+  bool HasPath(std::string_view path) const;  // Path() == path, without building it
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   Component* GetComponent(const TypeInfo& type) const;  // exact type or a registered subtype

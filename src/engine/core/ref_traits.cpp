@@ -40,13 +40,8 @@ const ValueOps* ChildrenOps() {
       [](void*, const Json&, RefResolver&) { throw FieldError("read-only"); },
       [](void* v, std::string_view key) {
         auto& children = static_cast<GameObject*>(v)->children();
-        size_t index = 0;
-        for (char c : key) {
-          if (c < '0' || c > '9') return PathNode{};
-          index = index * 10 + size_t(c - '0');
-        }
-        if (key.empty() || index >= children.size()) return PathNode{};
-        return PathNode::Of(children[index]);
+        auto index = detail::PathIndex(key, children.size());
+        return index ? PathNode::Of(children[*index]) : PathNode{};
       }};
   return &ops;
 }

@@ -86,9 +86,11 @@ class SceneBuilder : public RefResolver {
     }
     out.objects.push_back(std::move(owned));
     object->name = Read<std::string>(spec, "name", "GameObject", object);
-    for (auto& [key, _] : spec.items())
+    for (const auto& item : spec.items()) {
+      const std::string& key = item.key();
       if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }))
         Fail(object, "unknown key \"" + key + "\"");
+    }
     if (spec.contains("id")) {
       auto id = Read<std::string>(spec, "id", "", object);
       if (!ids_.emplace(id, object).second) Fail(object, "duplicate id '" + id + "'");
@@ -206,6 +208,7 @@ std::vector<std::string> SceneManager::BuildScenes() {
   std::string error;
   auto list = Assets::ReadJson(Assets::Path("scenes/build.json"), &error);
   std::vector<std::string> names;
+  if (!list) Log::Error(error);
   if (!list || !list->is_array()) return names;
   for (auto& n : *list)
     if (n.is_string()) names.push_back(n.get<std::string>());
@@ -321,11 +324,8 @@ void SceneManager::EndOfFrame() {
       op->progress = 0.3f;
       break;
     case 1:
-      try {
-        pending->document = json::parse(*pending->text);
-      } catch (const json::parse_error& e) {
-        return fail(ScenePath(pending->name) + ": not valid JSON: " + e.what());
-      }
+      pending->document = Assets::ParseJson(*pending->text, ScenePath(pending->name), &error);
+      if (!pending->document) return fail(error);
       pending->text.reset();
       op->progress = 0.6f;
       break;

@@ -59,7 +59,8 @@ void ValueTraits<Wiring>::Set(Wiring& w, const Json& j, RefResolver& refs) {
       component = item["component"].get<std::string>();
     }
     std::string op = item["op"].get<std::string>();
-    const Json arg = item.contains("arg") ? item["arg"] : Json();
+    static const Json kNoArg;
+    const Json& arg = item.contains("arg") ? item["arg"] : kNoArg;  // checked before it is kept
     if (component == "GameObject") {
       if (op != "SetActive") fail("unknown operation '" + op + "' on GameObject");
       if (!arg.is_boolean()) fail("SetActive takes true or false, got " + detail::Describe(arg));

@@ -109,21 +109,39 @@ void World::GoLive(Component& c) {
   }
 }
 
+namespace {
+// The run that makes frame call `hook` on `c`: its type's own, through the vtable when the
+// component is of a subclass of its registered type; unregistered types (test doubles) get
+// every call.
+HookRun RunFor(const Component& c, FrameHook hook) {
+  static constexpr HookRun kVirtual[kFrameHookCount] = {
+      detail::RunHookVirtually<kFixedUpdateHook>, detail::RunHookVirtually<kUpdateHook>,
+      detail::RunHookVirtually<kLateUpdateHook>, detail::RunHookVirtually<kGuiHook>};
+  const TypeInfo* type = c.type();
+  if (!type) return kVirtual[hook];
+  HookRun own = type->hooks.run[hook];
+  return own && typeid(c) != type->cppType ? kVirtual[hook] : own;
+}
+}  // namespace
+
+void World::HookList::Append(Component* c, HookRun run) {
+  if (runs.empty() || runs.back().run != run) runs.push_back({items.size(), run});
+  items.push_back(c);
+}
+
 void World::RegisterHooks(Component& c) {
-  // Unregistered types (test doubles) get every hook; registered ones only what they override.
-  FrameHooks hooks = c.type_ ? c.type_->hooks : FrameHooks{true, true, true, true};
-  bool wants[kHookCount] = {hooks.fixedUpdate, hooks.update, hooks.lateUpdate, hooks.gui};
-  for (int h = 0; h < kHookCount; ++h)
-    if (wants[h] && c.frameSlots_[h] < 0) {
-      c.frameSlots_[h] = int(hookLists_[h].size());
-      hookLists_[h].push_back(&c);
-    }
+  for (int h = 0; h < kFrameHookCount; ++h)
+    if (c.frameSlots_[h] < 0)
+      if (HookRun run = RunFor(c, FrameHook(h))) {
+        c.frameSlots_[h] = int(hookLists_[h].items.size());
+        hookLists_[h].Append(&c, run);
+      }
 }
 
 void World::UnregisterHooks(Component& c) {
-  for (int h = 0; h < kHookCount; ++h)
+  for (int h = 0; h < kFrameHookCount; ++h)
     if (c.frameSlots_[h] >= 0) {
-      hookLists_[h][size_t(c.frameSlots_[h])] = nullptr;
+      hookLists_[h].items[size_t(c.frameSlots_[h])] = nullptr;
       c.frameSlots_[h] = -1;
       hookListsDirty_ = true;
     }
@@ -149,19 +167,16 @@ void World::RunStartPass() {
   startQueue_.clear();
 }
 
-void World::RunHook(Hook hook) {
-  auto& list = hookLists_[hook];
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (!c) continue;
-    switch (hook) {
-      case kFixed: c->FixedUpdate(); break;
-      case kUpdate: c->Update(); break;
-      case kLate: c->LateUpdate(); break;
-      case kGui: c->OnGUI(); break;
-      default: break;
+void World::RunHook(FrameHook hook) {
+  // Index loops: a component that joins during the pass is appended and called in it too, so
+  // the end of the run at hand is read again once the run returns.
+  HookList& list = hookLists_[hook];
+  size_t i = 0;
+  for (size_t r = 0; r < list.runs.size(); ++r)
+    for (size_t end = list.RunEnd(r); i < end; end = list.RunEnd(r)) {
+      list.runs[r].run(list.items, i, end);
+      i = end;
     }
-  }
 }
 
 void World::Frame(double unscaledDelta) {
@@ -170,19 +185,19 @@ void World::Frame(double unscaledDelta) {
   RunStartPass();
   for (int s = 0; s < steps; ++s) {
     clock.setInFixedStep(true);
-    RunHook(kFixed);
+    RunHook(kFixedUpdateHook);
     for (auto& system : fixedStepSystems_) system();
     clock.setInFixedStep(false);
   }
-  RunHook(kUpdate);
+  RunHook(kUpdateHook);
   invokes.RunDue(clock.time());
   routines.RunDue(clock.time(), clock.frameCount());
   const double now = clock.time() + kTimeSlack;
   for (auto& timed : timedDestroys_)
     if (timed.object && timed.due <= now) RequestDestroy(*timed.object, 0);
   std::erase_if(timedDestroys_, [&](auto& t) { return !t.object || t.due <= now; });
-  RunHook(kLate);
-  RunHook(kGui);
+  RunHook(kLateUpdateHook);
+  RunHook(kGuiHook);
   EndOfFrame();
 }
 
@@ -227,10 +242,14 @@ void World::PurgeStartQueue() {
 }
 
 void World::CompactHookLists() {
-  for (int h = 0; h < kHookCount; ++h) {
-    auto& list = hookLists_[h];
-    std::erase(list, nullptr);
-    for (size_t i = 0; i < list.size(); ++i) list[i]->frameSlots_[h] = int(i);
+  for (int h = 0; h < kFrameHookCount; ++h) {
+    HookList compacted;
+    for (auto* c : hookLists_[h].items)
+      if (c) {
+        c->frameSlots_[h] = int(compacted.items.size());
+        compacted.Append(c, RunFor(*c, FrameHook(h)));
+      }
+    hookLists_[h] = std::move(compacted);
   }
   hookListsDirty_ = false;
 }

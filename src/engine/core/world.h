@@ -11,6 +11,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
 #include "engine/time/invoke.h"
 #include "engine/time/routine.h"
@@ -61,13 +62,23 @@ class World {
   void DestroyScene();                  // every object that is not persistent
 
  private:
-  enum Hook { kFixed, kUpdate, kLate, kGui, kHookCount };
+  // The components of one frame call, in the order they joined, in runs of one class each.
+  struct HookList {
+    struct Run {
+      size_t begin;
+      HookRun run;
+    };
+    std::vector<Component*> items;  // null where a component left; compacted at the end of a frame
+    std::vector<Run> runs;
+    size_t RunEnd(size_t r) const { return r + 1 < runs.size() ? runs[r + 1].begin : items.size(); }
+    void Append(Component* c, HookRun run);
+  };
   void GoLive(Component& c);
   void GoDead(Component& c);
   void RegisterHooks(Component& c);
   void UnregisterHooks(Component& c);
   void RunStartPass();
-  void RunHook(Hook hook);
+  void RunHook(FrameHook hook);
   void EndOfFrame();
   void CompactHookLists();
   void PurgeStartQueue();
@@ -77,7 +88,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> startQueue_;
   bool startQueueHasLeavers_ = false;  // a destroyed object's component still waits for Start
-  std::vector<Component*> hookLists_[kHookCount];
+  HookList hookLists_[kFrameHookCount];
   bool hookListsDirty_ = false;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;

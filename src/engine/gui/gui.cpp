@@ -91,9 +91,17 @@ bool Button(Rect rect, std::string_view label) {
   return clicked || asked;
 }
 
-void Label(Rect rect, std::string_view text) {
-  const Drawn& drawn = Record(Drawn::Kind::Label, rect, text, kDefaultFontSize);
+void Label(Rect rect, std::string_view text, int fontSize) {
+  const Drawn& drawn = Record(Drawn::Kind::Label, rect, text, fontSize);
   if (state().painter) state().painter->Label(drawn);
+}
+
+void BlockPointer(Rect rect) {
+  if (!state().painter) return;
+  Drawn area;
+  area.rect = rect;
+  area.matrix = GetMatrix();
+  state().painter->Block(area);
 }
 
 void DrawTexture(Rect rect, std::string_view textureName) {

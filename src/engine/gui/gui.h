@@ -37,9 +37,12 @@ void SetButtonFontSize(int pixels);
 
 // True in the pass in which the button is pressed.
 bool Button(Rect rect, std::string_view label);
-void Label(Rect rect, std::string_view text);
+void Label(Rect rect, std::string_view text, int fontSize = kDefaultFontSize);
 // A picture from ui::Textures, by name, stretched over `rect`; sprites are looked up too.
 void DrawTexture(Rect rect, std::string_view textureName);
+// Keeps the pointer over `rect` from the canvases below (a modal's backdrop); draws nothing and is
+// not recorded. Call it after the buttons it lies under: those drawn before it still take presses.
+void BlockPointer(Rect rect);
 
 const Matrix& GetMatrix();
 void SetMatrix(const Matrix& matrix);
@@ -81,6 +84,7 @@ class Painter {
   virtual bool Button(const Drawn& button) = 0;
   virtual void Label(const Drawn& label) = 0;
   virtual void Texture(const Drawn& texture) = 0;
+  virtual void Block(const Drawn& /*area*/) {}
 };
 
 // The painter in use while the window runs; null (headless) records only.

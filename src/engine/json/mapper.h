@@ -36,7 +36,7 @@ struct Field {
 
 struct Problem {
   enum class Kind {
-    NotJson,    // the text does not parse; line and column say where reading stopped
+    NotJson,    // the text does not parse, or nests too deep; line and column say where reading stopped
     NotObject,  // it parses, but the document is not an object
     WrongKind,  // a known key holds a value of another kind than its field
     BadValue,   // the right kind, but refused by the record's own rules (reported by its owner)
@@ -48,6 +48,9 @@ struct Problem {
   std::size_t column = 0;  // NotJson, counted from 1
   std::string message;  // one line for the log that names all of the above
 };
+
+// A value as a message shows it: at most 80 characters, four levels deep, valid UTF-8.
+std::string Excerpt(const nlohmann::json& value);
 
 // "key: expected WHAT, got VALUE", with VALUE shortened as in Problem::value.
 Problem BadValue(std::string key, const std::string& value, std::string_view expected);

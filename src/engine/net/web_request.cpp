@@ -231,7 +231,8 @@ class WebRequest::Worker {
       result.body = std::move(transfer.body);
       result.ok = result.status >= 200 && result.status < 300;
     } else {
-      Log::Warning("web request " + transfer.url + " failed: " + error);
+      // Information only: the caller knows what the failure means and warns when it matters.
+      Log::Info("web request " + transfer.url + " failed: " + error);
       result.error = std::move(error);
     }
     MainThread::Post([target = std::move(transfer.target), result = std::move(result)]() mutable {
@@ -261,9 +262,18 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url,
                                             const WebRequestOptions& options, Callback on_done) {
   Worker& worker = Worker::Instance();
   std::shared_ptr<WebRequest> request(new WebRequest(worker.NextId(), std::move(on_done)));
+  if (offline) {
+    // Fails as a transfer without a network would, on the main thread after the call returns.
+    WebResult refused;
+    refused.error = "offline: no request is sent";
+    MainThread::Post([target = std::weak_ptr<WebRequest>(request), refused]() { Deliver(target, refused); });
+    return request;
+  }
   worker.Add(request->id_, request, url, options);
   return request;
 }
+
+void WebRequest::SetOffline(bool on) { offline = on; }
 
 WebRequest::~WebRequest() {
   if (!done_) Worker::Instance().Cancel(id_);

@@ -53,6 +53,10 @@ class WebRequest {
   // Blocks until InFlight() is zero or `max_seconds` pass; true when it reached zero.
   // The completions are then waiting in the main-thread queue for MainThread::Drain.
   static bool Settle(double max_seconds);
+  // Offline, every Get fails at once with an error and nothing leaves the process. Main thread.
+  static void SetOffline(bool offline);
+  static bool IsOffline() { return offline; }
+
   // Stops the worker and drops unfinished transfers without calling back. Also runs at exit;
   // a later Get starts a new worker.
   static void Shutdown();
@@ -62,6 +66,7 @@ class WebRequest {
   WebRequest(uint64_t id, Callback on_done) : id_(id), on_done_(std::move(on_done)) {}
   static void Deliver(const std::weak_ptr<WebRequest>& target, WebResult result);
 
+  static inline bool offline = false;
   const uint64_t id_;
   Callback on_done_;
   bool done_ = false;

@@ -9,9 +9,15 @@
 namespace qf {
 
 Rigidbody* Collider::attachedRigidbody() const {
+  // Asked for every contact of every step: the registered type is compared first, as a cast
+  // per component was most of a crowded step; only unregistered components need the cast.
+  static const TypeInfo* const rigidbodyType = Registry::Get().Of<Rigidbody>();
   for (GameObject* object = gameObject(); object; object = object->parent())
-    for (auto& c : object->components())
+    for (auto& c : object->components()) {
+      const TypeInfo* type = c->type();
+      if (type && type != rigidbodyType) continue;
       if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->isActiveAndEnabled()) return body;
+    }
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -147,7 +148,8 @@ enum class Phase { Enter, Stay, Exit };
 // components; they are not called in the step that added them.
 void Deliver(Collider& self, Collider& other, bool trigger, Phase phase) {
   GameObject& object = *self.gameObject();
-  const Collision collision{&other, other.attachedRigidbody(), other.gameObject()};
+  // A trigger hook is given the collider alone: the body is looked for only for a collision.
+  const Collision collision{&other, trigger ? nullptr : other.attachedRigidbody(), other.gameObject()};
   const size_t count = object.components().size();
   for (size_t i = 0; i < count && i < object.components().size(); ++i) {
     Component& c = *object.components()[i];
@@ -422,12 +424,25 @@ struct PhysicsWorld::Impl {
     Phase phase;
   };
 
+  // The last step's contacts by key, sorted, to look each of this step's up in.
+  std::vector<std::pair<uint64_t, size_t>> before;
+
+  std::optional<size_t> ContactBefore(uint64_t key) const {
+    // The last of equal keys, should there be two, as a map assigned in order kept it.
+    auto it = std::upper_bound(before.begin(), before.end(), std::pair<uint64_t, size_t>{key, SIZE_MAX});
+    if (it == before.begin() || (--it)->first != key) return std::nullopt;
+    return it->second;
+  }
+
   std::vector<Event> CompareContacts() {
-    std::unordered_map<uint64_t, size_t> before;
-    for (size_t i = 0; i < contacts.size(); ++i) before[contacts[i].key] = i;
+    before.clear();
+    for (size_t i = 0; i < contacts.size(); ++i) before.push_back({contacts[i].key, i});
+    std::sort(before.begin(), before.end());
     std::vector<bool> kept(contacts.size(), false);
+    // Each contact holds two references that count their copies: it is made once in `now` and
+    // copied once into its event; an ended contact is moved into its event.
     std::vector<Contact> now;
-    std::vector<Event> touching;
+    std::vector<Phase> phases;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
       const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -437,21 +452,21 @@ struct PhysicsWorld::Impl {
       ColliderRecord* a = RecordOf(m->getBody0());
       ColliderRecord* b = RecordOf(m->getBody1());
       if (!touches || !a || !b) continue;
-      Contact c{PairKey(a->id, b->id), a->id, b->id, a->collider, b->collider,
-                a->collider->isTrigger || b->collider->isTrigger};
-      auto it = before.find(c.key);
-      bool stays = it != before.end() && contacts[it->second].trigger == c.trigger;
+      Contact& c = now.emplace_back(Contact{PairKey(a->id, b->id), a->id, b->id, a->collider, b->collider,
+                                            a->collider->isTrigger || b->collider->isTrigger});
+      std::optional<size_t> was = ContactBefore(c.key);
+      bool stays = was && contacts[*was].trigger == c.trigger;
       if (stays) {
-        kept[it->second] = true;
-        c.entered = contacts[it->second].entered;
+        kept[*was] = true;
+        c.entered = contacts[*was].entered;
       }
-      now.push_back(c);
-      touching.push_back({c, stays ? Phase::Stay : Phase::Enter});
+      phases.push_back(stays ? Phase::Stay : Phase::Enter);
     }
     std::vector<Event> events;
+    events.reserve(now.size());
     for (size_t i = 0; i < contacts.size(); ++i)
-      if (!kept[i] && contacts[i].entered) events.push_back({contacts[i], Phase::Exit});
-    events.insert(events.end(), touching.begin(), touching.end());
+      if (!kept[i] && contacts[i].entered) events.push_back({std::move(contacts[i]), Phase::Exit});
+    for (size_t i = 0; i < now.size(); ++i) events.push_back({now[i], phases[i]});
     contacts = std::move(now);
     return events;
   }

@@ -29,6 +29,9 @@ void Append(const Event& event) {
   std::string path = (std::filesystem::path(Application::persistentDataPath()) / "analytics.jsonl").string();
   // Invalid UTF-8 in a name or text value is replaced rather than losing the line.
   std::string text = Line(event).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  std::error_code ec;
+  if (uintmax_t size = std::filesystem::file_size(path, ec); !ec && size + text.size() > kFileLimit)
+    std::filesystem::rename(path, path + ".1", ec);
   std::ofstream out(path, std::ios::app | std::ios::binary);
   out << text;
   out.flush();

@@ -6,7 +6,7 @@
 namespace qf::Application {
 
 inline constexpr const char* kProductName = "Quorbek Fight";
-inline constexpr const char* kVersion = "1.0";
+inline constexpr const char* kVersion = QF_VERSION;  // the build's project version
 inline constexpr const char* kIdentifier = "games.quorbek.fight";
 
 inline std::string productName() { return kProductName; }

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "engine/json/parse.h"
+
 namespace qf::Assets {
 namespace {
 std::string& RootRef() {
@@ -15,14 +17,10 @@ std::string& RootRef() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-      for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-        if (std::filesystem::exists(dir / "assets" / "scenes" / "build.json")) return (dir / "assets").string();
+      auto installed = exe.parent_path().parent_path() / "share" / "quorbek-fight";
+      if (std::filesystem::exists(installed / "scenes" / "build.json")) return installed.string();
     }
-#ifdef QF_DEFAULT_ASSETS
-    return std::string(QF_DEFAULT_ASSETS);
-#else
-    return std::string("assets");
-#endif
+    return std::string(QF_SOURCE_ASSETS);
   }();
   return root;
 }
@@ -33,8 +31,16 @@ void SetRoot(std::string root) { RootRef() = std::move(root); }
 std::string Path(const std::string& relative) { return (std::filesystem::path(Root()) / relative).string(); }
 
 std::optional<std::string> ReadText(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Only a regular file: opening a named pipe would wait for a writer that may never come.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxTextBytes) {
+    if (error) *error = path + ": larger than " + std::to_string(kMaxTextBytes >> 20) + " MB";
+    return std::nullopt;
+  }
+  std::ifstream in;
+  if (!ec) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
     if (error) *error = path + ": cannot be read";
     return std::nullopt;
   }
@@ -43,21 +49,33 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error)
   return text.str();
 }
 
+bool WriteText(const std::string& path, const std::string& text, std::string& error) {
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+      error = "cannot write " + temp;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) error = "cannot replace " + path;
+  return !ec;
+}
+
+std::optional<nlohmann::json> ParseJson(std::string_view text, const std::string& path, std::string* error) {
+  json::ParseError failure;
+  auto document = json::Parse(text, &failure);
+  if (!document && error) *error = path + ": " + failure.message();
+  return document;
+}
+
 std::optional<nlohmann::json> ReadJson(const std::string& path, std::string* error) {
   auto text = ReadText(path, error);
   if (!text) return std::nullopt;
-  try {
-    return nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // Turn the byte offset into a line and column a person can find.
-    size_t offset = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text->size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset; ++i) {
-      if ((*text)[i] == '\n') { ++line; column = 1; } else { ++column; }
-    }
-    if (error) *error = path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON";
-    return std::nullopt;
-  }
+  return ParseJson(*text, path, error);
 }
 
 }  // namespace qf::Assets

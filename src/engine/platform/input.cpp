@@ -23,6 +23,7 @@ std::unordered_map<std::string, KeyState>& Keys() {
 
 Vec2 stick{0.0f};
 Vec2 mouse{-1.0f};
+float sensitivity = 1;
 
 bool KnownKey(const std::string& name) {
   static const char* kNamed[] = {"escape", "return", "keypad enter", "backspace", "tab", "space", "delete",
@@ -57,6 +58,8 @@ const KeyState* Find(std::string_view name) {
 
 }  // namespace
 
+bool IsKey(std::string_view name) { return KnownKey(Lower(name)); }
+
 bool GetKey(std::string_view name) {
   const KeyState* key = Find(name);
   return key && key->held;
@@ -82,6 +85,15 @@ bool SetKey(std::string_view name, bool down) {
   return true;
 }
 
+float stickSensitivity() { return sensitivity; }
+void SetStickSensitivity(float value) { sensitivity = std::clamp(value, 0.1f, 2.0f); }
+
+Vec2 SteeredAxis(Vec2 deflection) {
+  Vec2 steered = deflection * sensitivity;
+  float length = glm::length(steered);
+  return length > 1 ? steered / length : steered;
+}
+
 Vec2 axis() { return stick; }
 void SetAxis(Vec2 value) { stick = glm::clamp(value, Vec2(-1.0f), Vec2(1.0f)); }
 
@@ -92,6 +104,7 @@ void Reset() {
   Keys().clear();
   stick = Vec2(0.0f);
   mouse = Vec2(-1.0f);
+  sensitivity = 1;
 }
 
 }  // namespace qf::Input

@@ -12,6 +12,9 @@ std::mutex mutex;
 std::vector<LogLine> lines;
 size_t taken = 0;
 bool echo = true;
+LogLevel echoLevel = LogLevel::Info;
+
+bool EchoesLocked(LogLevel level) { return echo && int(level) >= int(echoLevel); }
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -19,13 +22,21 @@ const char* LogLevelName(LogLevel level) {
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
+    case LogLevel::Debug: return "debug";
   }
   return "info";
+}
+
+std::optional<LogLevel> ParseLogLevel(std::string_view name) {
+  for (LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+    if (name == LogLevelName(level)) return level;
+  return std::nullopt;
 }
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(mutex);
@@ -35,7 +46,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     taken = taken > drop ? taken - drop : 0;
   }
   lines.push_back({level, std::string(text)});
-  if (echo) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(text.size()), text.data());
+  if (EchoesLocked(level)) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(text.size()), text.data());
 }
 
 std::vector<LogLine> Log::Lines() {
@@ -66,6 +77,16 @@ void Log::Clear() {
 void Log::SetEcho(bool on) {
   std::lock_guard lock(mutex);
   echo = on;
+}
+
+void Log::SetEchoLevel(LogLevel level) {
+  std::lock_guard lock(mutex);
+  echoLevel = level;
+}
+
+bool Log::Echoes(LogLevel level) {
+  std::lock_guard lock(mutex);
+  return EchoesLocked(level);
 }
 
 }  // namespace qf

@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/parse.h"
 #include "engine/platform/application.h"
+#include "engine/platform/assets.h"
 #include "engine/platform/log.h"
 
 extern char** environ;
@@ -33,19 +35,22 @@ double NowUnix() {
 
 std::vector<Notification> Load() {
   std::vector<Notification> pending;
-  std::ifstream in(StorePath());
-  if (!in) return pending;
-  json doc = json::parse(in, nullptr, false);
-  if (!doc.is_array()) return pending;
-  for (auto& item : doc) {
+  auto text = Assets::ReadText(StorePath());
+  if (!text) return pending;
+  auto doc = qf::json::Parse(*text);
+  if (!doc || !doc->is_array()) return pending;
+  for (auto& item : *doc) {
     if (!item.is_object()) continue;
-    Notification n;
-    n.title = item.value("title", "");
-    n.text = item.value("text", "");
-    n.delaySeconds = item.value("delaySeconds", 0.0);
-    n.customData = item.value("customData", "");
-    n.dueUnixTime = item.value("dueUnixTime", 0.0);
-    pending.push_back(std::move(n));
+    try {  // a field of another kind throws: that entry is dropped, the others stay
+      Notification n;
+      n.title = item.value("title", "");
+      n.text = item.value("text", "");
+      n.delaySeconds = item.value("delaySeconds", 0.0);
+      n.customData = item.value("customData", "");
+      n.dueUnixTime = item.value("dueUnixTime", 0.0);
+      pending.push_back(std::move(n));
+    } catch (const json::exception&) {
+    }
   }
   return pending;
 }
@@ -55,19 +60,7 @@ void Store(const std::vector<Notification>& pending) {
   for (auto& n : pending)
     doc.push_back({{"title", n.title}, {"text", n.text}, {"delaySeconds", n.delaySeconds},
                    {"customData", n.customData}, {"dueUnixTime", n.dueUnixTime}});
-  // Written aside and renamed, so a crash never leaves half a file.
-  std::string path = StorePath(), temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << doc.dump(2) << "\n";
-    if (!out) {
-      Log::Warning("notifications: cannot write " + temp);
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) Log::Warning("notifications: cannot replace " + path);
+  if (std::string error; !Assets::WriteText(StorePath(), doc.dump(2) + "\n", error)) Log::Warning("notifications: " + error);
 }
 
 // Runs a session tool by argv (never a shell) and waits for it; false when it is not there.
@@ -88,7 +81,10 @@ bool SessionDelivery() { return !Application::headless() && std::getenv("DBUS_SE
 }  // namespace
 
 void Initialize(bool cancelPending) {
-  if (!cancelPending) return;
+  if (cancelPending) CancelAll();
+}
+
+void CancelAll() {
   Store({});
   if (SessionDelivery()) RunTool({"systemctl", "--user", "stop", std::string(kTimerUnit) + ".timer"});
 }

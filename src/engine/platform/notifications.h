@@ -19,6 +19,8 @@ struct Notification {
 // Starts the layer; with `cancelPending`, every notification left pending by earlier launches
 // is cancelled first.
 void Initialize(bool cancelPending);
+// Cancels every pending notification, the session's timer included.
+void CancelAll();
 void Schedule(const Notification& notification);
 std::vector<Notification> Pending();
 

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <charconv>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +18,7 @@
 #include <unordered_set>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/platform/log.h"
 
@@ -101,17 +107,43 @@ struct Database {
   }
 };
 
+// Why a file could not be used.
+enum class Failure {
+  None,
+  Damaged,   // SQLite says the file is not a sound database: it may be moved aside
+  Foreign,   // a sound database that is not this game's: it is left untouched
+  Busy,      // another connection holds it
+  Unusable,  // anything else: permissions, a read-only or full disk, a missing folder
+};
+
 struct OpenResult {
-  std::unique_ptr<Database> database;  // null on failure, and then the file is closed
-  ValueMap values;                     // every row, when open
-  bool damaged = false;                // the file is not a usable preference database
+  std::unique_ptr<Database> database;  // null on failure or when opened for reading only
+  ValueMap values;                     // every readable row, when read
+  std::vector<std::string> unreadable;  // one line a row that does not fit its kind
+  Failure failure = Failure::None;
   std::string error;
 };
 
-// Codes that mean the file's content is at fault, not its surroundings (locks, permissions).
-bool IsDamage(int code) {
-  code &= 0xff;
-  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
+Failure FailureOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return Failure::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Failure::Busy;
+    default: return Failure::Unusable;
+  }
+}
+
+// The error of the connection in words a player can act on; SQLite reports a full disk as a
+// plain "disk I/O error".
+std::string Reason(sqlite3* db) {
+  int code = sqlite3_extended_errcode(db) & 0xff;
+  int system = sqlite3_system_errno(db);
+  if (code == SQLITE_FULL || system == ENOSPC || system == EDQUOT) return "the disk is full";
+  if (system == EFBIG) return "the file has grown past the size the system allows";
+  if (system == EROFS) return "the disk is read-only";
+  if (system == EACCES || system == EPERM || code == SQLITE_READONLY) return "no permission to write there";
+  return sqlite3_errmsg(db);
 }
 
 // Runs a pragma and reads the text of its first row ("wal", "ok").
@@ -128,6 +160,30 @@ bool QueryText(sqlite3* db, const char* sql, std::string& text, int& code) {
   }
   sqlite3_finalize(statement);
   return code == SQLITE_OK;
+}
+
+// Every text of the first column of a query's rows.
+bool QueryColumn(sqlite3* db, const char* sql, std::vector<std::string>& texts, int& code) {
+  sqlite3_stmt* statement = nullptr;
+  code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+    auto* text = sqlite3_column_text(statement, 0);
+    texts.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    code = SQLITE_OK;
+  }
+  sqlite3_finalize(statement);
+  if (code == SQLITE_DONE) code = SQLITE_OK;
+  return code == SQLITE_OK;
+}
+
+const char* TypeName(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real number";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "bytes";
+    default: return "nothing";
+  }
 }
 
 // The value of the current row, or nothing when it does not fit its kind.
@@ -148,78 +204,138 @@ std::optional<Value> RowValue(sqlite3_stmt* select, std::string_view kind) {
   return std::nullopt;
 }
 
-bool LoadRows(Database& database, OpenResult& result) {
+// Loads every row that fits its kind. A row that does not (an unknown kind from a later
+// version, an integer past 32 bits) stays in the file as it is and is named in `unreadable`.
+bool LoadRows(sqlite3* db, OpenResult& result) {
   sqlite3_stmt* select = nullptr;
-  int code = sqlite3_prepare_v2(database.db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
+  int code = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
   if (code == SQLITE_OK) {
     while ((code = sqlite3_step(select)) == SQLITE_ROW) {
       auto* key_text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
       std::string key(key_text ? key_text : "", sqlite3_column_bytes(select, 0));
       auto* kind_text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
       std::string kind(kind_text ? kind_text : "");
-      std::optional<Value> value = RowValue(select, kind);
-      if (!value) {
-        sqlite3_finalize(select);
-        result.damaged = true;
-        result.error = "key '" + key + "' holds a value that does not fit its kind '" + kind + "'";
-        return false;
+      if (std::optional<Value> value = RowValue(select, kind)) {
+        result.values.emplace(std::move(key), std::move(*value));
+      } else {
+        result.unreadable.push_back("key '" + key + "' holds " + TypeName(sqlite3_column_type(select, 2)) +
+                                    " that does not fit its kind '" + kind + "'");
       }
-      result.values.emplace(std::move(key), std::move(*value));
     }
   }
   if (code != SQLITE_DONE) {  // the prepare or a step failed
-    result.damaged = IsDamage(code);
-    result.error = database.Error();
+    result.failure = FailureOf(code);
+    result.error = sqlite3_errmsg(db);
   }
   sqlite3_finalize(select);
   return code == SQLITE_DONE;
 }
 
-// Opens the database at `path`, checks it and loads every row.
-OpenResult OpenDatabase(const std::string& path) {
+// Whether the file is this game's: a new, empty database, or one with a "prefs" table of our
+// columns (other tables beside it, from a later version, are left alone). Sets `why` if not.
+bool IsOurs(sqlite3* db, bool& hasTable, std::string& why, int& code) {
+  std::vector<std::string> tables, columns;
+  if (!QueryColumn(db, "SELECT name FROM sqlite_schema", tables, code)) return false;
+  hasTable = std::find(tables.begin(), tables.end(), "prefs") != tables.end();
+  if (!hasTable) {
+    if (!tables.empty()) why = "it holds tables of another program and no 'prefs' table";
+    return tables.empty();
+  }
+  if (!QueryColumn(db, "SELECT name FROM pragma_table_info('prefs')", columns, code)) return false;
+  if (columns != std::vector<std::string>{"key", "kind", "value"}) {
+    why = "its 'prefs' table is not the game's";
+    return false;
+  }
+  return true;
+}
+
+// "file:" URI of a path, for the read-only ways of opening it.
+std::string Uri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || std::strchr("/-_.~", c)) {
+      uri += char(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  return uri + "?" + query;
+}
+
+enum class Access {
+  Write,      // read and write, WAL mode, statements prepared
+  Read,       // read only, through SQLite's locks (a read-only file or folder)
+  Immutable,  // read only, without locks or WAL, when the folder cannot even hold the lock files
+};
+
+// Opens the database at `path`, checks it and loads every row. Nothing in the file changes
+// before it is known to be a sound database of this game's.
+OpenResult OpenDatabase(const std::string& path, Access access) {
   OpenResult result;
   auto database = std::make_unique<Database>();
-  int code = sqlite3_open_v2(path.c_str(), &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int code = access == Access::Write
+                 ? sqlite3_open_v2(path.c_str(), &database->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                 : sqlite3_open_v2(Uri(path, access == Access::Read ? "mode=ro" : "immutable=1").c_str(),
+                                   &database->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   auto fail = [&](int failed_code) {
-    result.damaged = IsDamage(failed_code);
-    result.error = database->Error();
+    result.failure = FailureOf(failed_code);
+    result.error = Reason(database->db);
     return std::move(result);
   };
   if (code != SQLITE_OK) {
-    result.error = database->Error();  // cannot even open the file: a folder problem, not damage
+    result.failure = FailureOf(code) == Failure::Busy ? Failure::Busy : Failure::Unusable;  // never damage: not read
+    result.error = Reason(database->db);
     return result;
   }
   sqlite3_busy_timeout(database->db, kPatientMs);
 
   std::string text;
-  if (!QueryText(database->db, "PRAGMA journal_mode=WAL", text, code)) return fail(code);
-  if (text != "wal") {
-    result.error = "journal mode is '" + text + "', not 'wal'";
-    return result;
-  }
-  // In WAL mode NORMAL keeps every committed frame across a killed process; only power loss can
-  // drop the last few.
-  if (sqlite3_exec(database->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return fail(sqlite3_errcode(database->db));
   if (!QueryText(database->db, "PRAGMA quick_check", text, code)) return fail(code);
   if (text != "ok") {
-    result.damaged = true;
+    result.failure = Failure::Damaged;
     std::replace(text.begin(), text.end(), '\n', ' ');  // its report spans lines; the log line must not
     result.error = "quick_check: " + text;
     return result;
   }
-  if (sqlite3_exec(database->db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
-      !database->Prepare("BEGIN IMMEDIATE", &database->begin) || !database->Prepare("COMMIT", &database->commit) ||
-      !database->Prepare("ROLLBACK", &database->rollback) ||
-      !database->Prepare("INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
-                         " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                         &database->upsert) ||
-      !database->Prepare("DELETE FROM prefs WHERE key = ?1", &database->erase) ||
-      !database->Prepare("DELETE FROM prefs", &database->erase_all))
-    return fail(sqlite3_errcode(database->db));
-
-  if (!LoadRows(*database, result)) return result;
-  result.database = std::move(database);
+  bool hasTable = false;
+  std::string why;
+  if (!IsOurs(database->db, hasTable, why, code)) {
+    if (why.empty()) return fail(code);
+    result.failure = Failure::Foreign;
+    result.error = why;
+    return result;
+  }
+  if (access == Access::Write) {
+    // SQLite opens a file it may not write for reading only, without failing.
+    if (sqlite3_db_readonly(database->db, "main") == 1) {
+      result.failure = Failure::Unusable;
+      result.error = "the file or its folder is read-only";
+      return result;
+    }
+    if (!QueryText(database->db, "PRAGMA journal_mode=WAL", text, code)) return fail(code);
+    if (text != "wal") {
+      result.failure = Failure::Unusable;
+      result.error = "journal mode is '" + text + "', not 'wal'";
+      return result;
+    }
+    // In WAL mode NORMAL keeps every committed frame across a killed process; only power loss
+    // can drop the last few.
+    if (sqlite3_exec(database->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(database->db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !database->Prepare("BEGIN IMMEDIATE", &database->begin) || !database->Prepare("COMMIT", &database->commit) ||
+        !database->Prepare("ROLLBACK", &database->rollback) ||
+        !database->Prepare("INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+                           " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                           &database->upsert) ||
+        !database->Prepare("DELETE FROM prefs WHERE key = ?1", &database->erase) ||
+        !database->Prepare("DELETE FROM prefs", &database->erase_all))
+      return fail(sqlite3_errcode(database->db));
+    hasTable = true;
+  }
+  if (hasTable && !LoadRows(database->db, result)) return result;
+  if (access == Access::Write) result.database = std::move(database);
   return result;
 }
 
@@ -252,46 +368,85 @@ struct PrefStore::Impl {
   // Keys written or deleted since the last successful commit; empty in memory-only mode.
   std::unordered_set<std::string, KeyHash, std::equal_to<>> dirty;
   bool delete_all = false;  // DeleteAll since the last commit: the table is cleared before `dirty`
-  bool failing = false;     // the last commit failed and has been logged
-  std::unique_ptr<Database> database;  // null: memory only
+  // Whether the file's rows were read: only then may a commit reach it, since a store that
+  // never saw the stored progress would overwrite it with first-run values.
+  bool read = false;
+  std::unique_ptr<Database> database;  // null: memory only, or read but not writable (yet)
+  std::string problem;                 // why progress is not being saved; empty when it is
+  std::chrono::steady_clock::time_point next_reopen{};
 
   explicit Impl(std::string path_in) : path(std::move(path_in)) {
-    if (path.empty()) return;
-    OpenResult opened = OpenDatabase(path);
-    if (opened.database) {
-      Ready(std::move(opened));
-      return;
-    }
-    if (!opened.damaged) {
-      Log::Error("prefs: cannot open " + path + " (" + opened.error + "); keeping preferences in memory only");
-      return;
-    }
-    std::string move_error;
-    std::string aside = MoveAside(path, move_error);
-    if (aside.empty()) {
-      Log::Error("prefs: " + path + " is damaged (" + opened.error + ") and cannot be moved aside (" + move_error +
-                 "); keeping preferences in memory only");
-      return;
-    }
-    Log::Error("prefs: " + path + " is damaged (" + opened.error + "); moved it to " + aside + " and started empty");
-    OpenResult fresh = OpenDatabase(path);
-    if (!fresh.database) {
-      Log::Error("prefs: cannot create " + path + " (" + fresh.error + "); keeping preferences in memory only");
-      return;
-    }
-    Ready(std::move(fresh));
+    if (!path.empty()) Open();
   }
 
-  ~Impl() { Commit(kPatientMs); }
+  ~Impl() { Commit(kPatientMs, true); }
+
+  void Open() {
+    OpenResult opened = OpenDatabase(path, Access::Write);
+    if (opened.failure == Failure::Damaged) {
+      if (!MoveAsideDamaged(opened.error)) return;
+      opened = OpenDatabase(path, Access::Write);
+    }
+    if (opened.database) return Ready(std::move(opened));
+    switch (opened.failure) {
+      case Failure::Foreign: return RefuseForeign(opened.error);
+      case Failure::Busy:
+      case Failure::Damaged: return Refuse("cannot open " + path + " (" + opened.error + ")");
+      default: return ReadOnly(opened.error);
+    }
+  }
 
   void Ready(OpenResult opened) {
     database = std::move(opened.database);
     values = std::move(opened.values);
+    read = true;
     sqlite3_busy_timeout(database->db, 0);
+    Report(opened.unreadable);
+  }
+
+  void Report(const std::vector<std::string>& unreadable) {
+    for (const std::string& row : unreadable)
+      Log::Error("prefs: " + path + ": " + row + "; kept it as it is in the file, the game reads the key as absent");
+  }
+
+  void RefuseForeign(const std::string& why) {
+    Refuse(path + " is not the game's preference database (" + why + "); left it untouched");
+  }
+
+  void Refuse(const std::string& why) {
+    problem = why;
+    Log::Error("prefs: " + why + "; keeping preferences in memory only");
+  }
+
+  bool MoveAsideDamaged(const std::string& damage) {
+    std::string move_error;
+    std::string aside = MoveAside(path, move_error);
+    if (aside.empty()) {
+      Refuse(path + " is damaged (" + damage + ") and cannot be moved aside (" + move_error + ")");
+      return false;
+    }
+    Log::Error("prefs: " + path + " is damaged (" + damage + "); moved it to " + aside + " and started empty");
+    return true;
+  }
+
+  // The file cannot be written (a read-only folder or disk, a full disk, no permission): the
+  // stored progress is read all the same, and writes wait in memory for a commit that works.
+  void ReadOnly(const std::string& why) {
+    OpenResult opened = OpenDatabase(path, Access::Read);
+    if (opened.failure == Failure::Unusable) opened = OpenDatabase(path, Access::Immutable);
+    if (opened.failure != Failure::None) {
+      if (opened.failure == Failure::Foreign) return RefuseForeign(opened.error);
+      return Refuse("cannot open " + path + " (" + why + ")");
+    }
+    values = std::move(opened.values);
+    read = true;
+    problem = "cannot write " + path + ": " + why;
+    Log::Error("prefs: " + problem + "; read the stored preferences, changes are kept in memory and saved once writing works again");
+    Report(opened.unreadable);
   }
 
   void MarkDirty(std::string_view key) {
-    if (database && dirty.find(key) == dirty.end()) dirty.emplace(key);
+    if (read && dirty.find(key) == dirty.end()) dirty.emplace(key);
   }
 
   void Put(std::string_view key, Value value) {
@@ -333,26 +488,44 @@ struct PrefStore::Impl {
     return database->Run(database->commit, error);
   }
 
-  void Commit(int wait_ms) {
-    if (!database || (dirty.empty() && !delete_all)) return;
+  // A store that could only read its file tries to open it for writing again, at most once a
+  // second from the frame loop (opening costs a check of the whole file), at once when saving.
+  bool Reopen(bool now) {
+    auto clock = std::chrono::steady_clock::now();
+    if (!now && clock < next_reopen) return false;
+    next_reopen = clock + std::chrono::seconds(1);
+    OpenResult opened = OpenDatabase(path, Access::Write);
+    if (!opened.database) return false;
+    database = std::move(opened.database);  // its rows are the ones read at the start
+    return true;
+  }
+
+  void Commit(int wait_ms, bool now) {
+    if (!read || (dirty.empty() && !delete_all)) return;
+    if (!database && !Reopen(now)) return;
     sqlite3_busy_timeout(database->db, wait_ms);
     std::string error;
     bool written = Write(error);
-    if (!written && !sqlite3_get_autocommit(database->db)) {
-      std::string ignored;
-      database->Run(database->rollback, ignored);
+    if (!written) {
+      error = Reason(database->db);  // read before the rollback, which may replace it
+      if (!sqlite3_get_autocommit(database->db)) {
+        std::string ignored;
+        database->Run(database->rollback, ignored);
+      }
     }
     sqlite3_busy_timeout(database->db, 0);
     if (!written) {
+      // A connection that has turned read-only stays so: the retries open the file again.
+      if ((sqlite3_extended_errcode(database->db) & 0xff) == SQLITE_READONLY) database.reset();
       // A lock or a full disk lasts many frames; one line per outage keeps the log readable.
-      if (!failing) Log::Error("prefs: commit to " + path + " failed (" + error + "); will retry at the next commit");
-      failing = true;
+      if (problem.empty()) Log::Error("prefs: commit to " + path + " failed (" + error + "); will retry at the next commit");
+      problem = "commit to " + path + " failed: " + error;
       return;
     }
     dirty.clear();
     delete_all = false;
-    if (failing) Log::Info("prefs: commits to " + path + " work again");
-    failing = false;
+    if (!problem.empty()) Log::Info("prefs: commits to " + path + " work again");
+    problem.clear();
   }
 };
 
@@ -391,11 +564,13 @@ void PrefStore::DeleteKey(std::string_view key) { impl_->Erase(key); }
 void PrefStore::DeleteAll() {
   impl_->values.clear();
   impl_->dirty.clear();
-  impl_->delete_all = impl_->database != nullptr;
+  impl_->delete_all = impl_->read;
 }
 
-void PrefStore::CommitFrame() { impl_->Commit(0); }
-void PrefStore::Save() { impl_->Commit(kPatientMs); }
+void PrefStore::CommitFrame() { impl_->Commit(0, false); }
+void PrefStore::Save() { impl_->Commit(kPatientMs, true); }
+
+const std::string& PrefStore::saveProblem() const { return impl_->problem; }
 
 nlohmann::json PrefStore::Dump() const {
   nlohmann::json dump = nlohmann::json::object();

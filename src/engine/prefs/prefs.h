@@ -22,13 +22,20 @@ enum class PrefKind { Int, Float, String };
 
 class PrefStore {
  public:
-  // Opens (or creates) the SQLite database at `path`. Never throws. A damaged file (not a
-  // database, truncated, failing quick_check, a table or rows this store did not write) is moved
-  // aside with its -wal/-shm ("<path>.damaged-<unix time>") with one logged error, and a fresh
-  // database is started in its place. A file that cannot be opened for other
-  // reasons (missing folder, locked by another process) is left alone; the store then keeps
-  // everything in memory, with a logged error. An empty path keeps everything in memory (tests,
-  // tools).
+  // Opens (or creates) the SQLite database at `path`. Never throws, and never loses progress
+  // that the file holds:
+  // - a row that does not fit its kind (text in an int, an int past 32 bits, a kind this
+  //   version does not know) stays in the file as it is, reads as absent, and costs one logged
+  //   error naming its key; the other rows load;
+  // - a file that SQLite itself finds damaged (not a database, truncated, failing quick_check)
+  //   is moved aside with its -wal/-shm ("<path>.damaged-<unix time>") with one logged error,
+  //   and a fresh database is started in its place;
+  // - a sound database that is not the game's (tables of another program, a "prefs" table of
+  //   other columns) is left untouched, and so is a file locked by another connection: the
+  //   store keeps everything in memory, with a logged error;
+  // - a file that can be read but not written (a read-only folder or disk, a full disk) is
+  //   read; changes wait in memory and every commit tries to write them again.
+  // An empty path keeps everything in memory (tests, tools).
   explicit PrefStore(std::string path);
   ~PrefStore();  // commits pending writes
   PrefStore(const PrefStore&) = delete;
@@ -49,6 +56,10 @@ class PrefStore {
   // pending, logs one error until a commit succeeds again, and is retried at the next commit.
   void CommitFrame();
   void Save();  // commit now, waiting up to a second for a lock held by another process
+
+  // Why progress is not being saved to the file (read-only, refused, failing commits), in
+  // words for the player's log; empty while it is, and for a store kept in memory on purpose.
+  const std::string& saveProblem() const;
 
   // Every key with its kind and value: {"key": {"kind": "int", "value": 3}, ...}; the driver's dump.
   // Floats appear as their shortest decimal (0.1f as 0.1), NaN and infinities as null.
@@ -81,6 +92,7 @@ class Prefs {
   static void DeleteAll() { Store().DeleteAll(); }
   static void Save() { Store().Save(); }
   static void CommitFrame() { Store().CommitFrame(); }
+  static const std::string& SaveProblem() { return Store().saveProblem(); }
 };
 
 }  // namespace qf

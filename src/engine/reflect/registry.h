@@ -55,9 +55,18 @@ struct Need {
   std::function<Unmet(const Component&)> check;
 };
 
-// Which per-frame calls a type overrides, so the frame loop only visits those that need it.
+// The per-frame calls of a component, in the order a frame makes them.
+enum FrameHook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kGuiHook, kFrameHookCount };
+
+// Makes one frame call on each component of list[begin, end) that is still there (a slot is
+// cleared when its component leaves). All of them are of one type, whose own hook is called
+// directly: one indirect call a run of components of a type, not one a component.
+using HookRun = void (*)(const std::vector<Component*>& list, size_t begin, size_t end);
+
+// The frame calls a type overrides, so the frame loop only visits those that need it; null
+// where the type keeps Component's empty hook.
 struct FrameHooks {
-  bool update = false, fixedUpdate = false, lateUpdate = false, gui = false;
+  HookRun run[kFrameHookCount] = {};
 };
 
 struct TypeInfo {
@@ -192,13 +201,53 @@ class TypeBuilder {
 // Detects whether T itself (or a base between it and Component) overrides a frame hook.
 #define QF_DETAIL_OVERRIDES(T, hook) (!std::is_same_v<decltype(&T::hook), void (::qf::Component::*)()>)
 
+namespace detail {
+
+// A HookRun for components whose class is exactly T: the qualified call binds at compile time
+// (and inlines a short hook), which the world relies on only after checking the class.
+template <class T, FrameHook hook>
+void RunHookOf(const std::vector<Component*>& list, size_t begin, size_t end) {
+  for (size_t i = begin; i < end && i < list.size(); ++i)
+    if (Component* c = list[i]) {
+      T& t = static_cast<T&>(*c);
+      if constexpr (hook == kFixedUpdateHook) t.T::FixedUpdate();
+      else if constexpr (hook == kUpdateHook) t.T::Update();
+      else if constexpr (hook == kLateUpdateHook) t.T::LateUpdate();
+      else t.T::OnGUI();
+    }
+}
+
+// Through the vtable: for components whose class is not their registered type (a subclass), and
+// for abstract types, whose hooks only a subclass can run.
+template <FrameHook hook, class Base = Component>  // Base: complete where this is instantiated
+void RunHookVirtually(const std::vector<Base*>& list, size_t begin, size_t end) {
+  for (size_t i = begin; i < end && i < list.size(); ++i)
+    if (Base* c = list[i]) {
+      if constexpr (hook == kFixedUpdateHook) c->FixedUpdate();
+      else if constexpr (hook == kUpdateHook) c->Update();
+      else if constexpr (hook == kLateUpdateHook) c->LateUpdate();
+      else c->OnGUI();
+    }
+}
+
+template <class T, FrameHook hook>
+constexpr HookRun RunIfOverridden(bool overridden) {
+  if (!overridden) return nullptr;
+  if constexpr (std::is_abstract_v<T>) return &RunHookVirtually<hook>;
+  else return &RunHookOf<T, hook>;
+}
+
+}  // namespace detail
+
 template <class T>
 TypeInfo& RegisterType(const char* name) {
   TypeInfo& info = Registry::Get().Add(name, typeid(T));
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
     info.create = [] { return std::unique_ptr<Component>(new T()); };
-  info.hooks = {QF_DETAIL_OVERRIDES(T, Update), QF_DETAIL_OVERRIDES(T, FixedUpdate),
-                QF_DETAIL_OVERRIDES(T, LateUpdate), QF_DETAIL_OVERRIDES(T, OnGUI)};
+  info.hooks.run[kFixedUpdateHook] = detail::RunIfOverridden<T, kFixedUpdateHook>(QF_DETAIL_OVERRIDES(T, FixedUpdate));
+  info.hooks.run[kUpdateHook] = detail::RunIfOverridden<T, kUpdateHook>(QF_DETAIL_OVERRIDES(T, Update));
+  info.hooks.run[kLateUpdateHook] = detail::RunIfOverridden<T, kLateUpdateHook>(QF_DETAIL_OVERRIDES(T, LateUpdate));
+  info.hooks.run[kGuiHook] = detail::RunIfOverridden<T, kGuiHook>(QF_DETAIL_OVERRIDES(T, OnGUI));
   return info;
 }
 

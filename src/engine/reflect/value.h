@@ -1,8 +1,11 @@
 #pragma once
 // How reflected values read and write themselves as JSON, and how a field path walks into them.
 // Scene files, button wiring, delayed calls and the driver all go through these traits.
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -103,6 +106,16 @@ inline std::string Describe(const Json& j) {
 [[noreturn]] inline void Mismatch(const char* want, const Json& got) {
   throw FieldError(std::string("expected ") + want + ", got " + Describe(got));
 }
+
+// A field path's list index: digits only, below `size`. An index too large for size_t is no
+// index at all (it must not wrap round to a small one).
+inline std::optional<size_t> PathIndex(std::string_view key, size_t size) {
+  size_t index = 0;
+  const char* end = key.data() + key.size();
+  auto [stop, fault] = std::from_chars(key.data(), end, index);
+  if (key.empty() || fault != std::errc() || stop != end || index >= size) return std::nullopt;
+  return index;
+}
 }  // namespace detail
 
 template <>
@@ -151,15 +164,19 @@ struct ValueTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static constexpr const char* name = "float";
   static Json Get(const T& v) { return v; }
   static void Set(T& v, const Json& j, RefResolver&) {
-    if (j.is_number()) v = j.get<T>();
+    double wide = 0;
+    if (j.is_number()) wide = j.get<double>();
     else if (j.is_string()) {
       const std::string& s = j.get_ref<const std::string&>();
       size_t used = 0;
-      try { v = T(std::stod(s, &used)); } catch (...) { detail::Mismatch("a number", j); }
+      try { wide = std::stod(s, &used); } catch (...) { detail::Mismatch("a number", j); }
       if (used != s.size()) detail::Mismatch("a number", j);
     } else {
       detail::Mismatch("a number", j);
     }
+    // 1e39 in a float, or "inf", would be an infinity that no later arithmetic recovers from.
+    if (!(std::fabs(wide) <= double(std::numeric_limits<T>::max()))) detail::Mismatch("a finite number in range", j);
+    v = T(wide);
   }
 };
 
@@ -232,13 +249,9 @@ struct ValueTraits<std::vector<T>> {
   }
   static PathNode Step(void* value, std::string_view key) {
     auto& v = *static_cast<std::vector<T>*>(value);
-    size_t index = 0;
-    for (char c : key) {
-      if (c < '0' || c > '9') return {};
-      index = index * 10 + size_t(c - '0');
-    }
-    if (key.empty() || index >= v.size()) return {};
-    return {nullptr, nullptr, &v[index], OpsOf<T>()};
+    auto index = detail::PathIndex(key, v.size());
+    if (!index) return {};
+    return {nullptr, nullptr, &v[*index], OpsOf<T>()};
   }
 };
 

@@ -1,7 +1,9 @@
 #pragma once
-// Text for the window: a TrueType font rasterised with stb_truetype into one single-channel atlas
-// per pixel size (baked on first use), and text laid out into glyph quads inside a box. No GL
-// here: the renderer uploads the atlases.
+// Text for the window: TrueType faces rasterised with stb_truetype into one single-channel atlas
+// per pixel size, and text laid out into glyph quads inside a box. The first face draws what it
+// has; a character it lacks comes from the first fallback face that has it (CJK from WenQuanYi).
+// Glyphs are added to the atlas on first use; `revision` tells the renderer to upload it again.
+// No GL here: the renderer uploads the atlases.
 #include <map>
 #include <memory>
 #include <string>
@@ -14,11 +16,13 @@
 namespace qf::render {
 
 inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kCjkFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 struct GlyphAtlas {
   int pixelSize = 0;
   int width = 0, height = 0;
   std::vector<uint8_t> coverage;  // width * height, rows from the top
+  int revision = 0;               // grows with every glyph added
 };
 
 // A glyph's place in pixels from the box's top-left corner (y down) and its atlas corners.
@@ -27,10 +31,17 @@ struct GlyphQuad {
   Vec2 uvMin, uvMax;
 };
 
+struct TextLayout {
+  std::vector<GlyphQuad> quads;
+  Vec2 caret;  // where the next character would stand: x, and the line's top (y down)
+  float lineHeight = 0;
+};
+
 class Font {
  public:
-  // Null, with `error` set, when the file is missing or no font.
-  static std::unique_ptr<Font> Load(const std::string& path, std::string& error);
+  // The faces in order of preference; the first must load, a fallback that is missing or no font
+  // is left out. Null, with `error` set, when the first does not load.
+  static std::unique_ptr<Font> Load(const std::vector<std::string>& faces, std::string& error);
   ~Font();
 
   // Sizes are clamped to 4..256 pixels.
@@ -38,15 +49,21 @@ class Font {
   static int ClampSize(int pixelSize);
 
   // `text` (UTF-8; "\n" breaks lines, words wrap at the box's width when it is above 0) aligned
-  // inside a box of `box` pixels. Characters the font lacks show as "?".
-  std::vector<GlyphQuad> Layout(std::string_view text, int pixelSize, Vec2 box, ui::TextAnchor alignment);
+  // inside a box of `box` pixels; with Ellipsis, one line cut with "…" to fit the box's width.
+  // Characters no face has show as "?".
+  TextLayout Layout(std::string_view text, int pixelSize, Vec2 box, ui::TextAnchor alignment,
+                    ui::TextOverflow overflow = ui::TextOverflow::Wrap);
 
  private:
+  struct Face;
+  struct Glyph;
   struct Baked;
   Font() = default;
   Baked& BakedFor(int pixelSize);
+  const Glyph& GlyphFor(Baked& baked, int code);
+  bool Rasterise(Baked& baked, int code, Glyph& out);
 
-  std::vector<uint8_t> file_;
+  std::vector<std::unique_ptr<Face>> faces_;
   std::map<int, std::unique_ptr<Baked>> sizes_;
 };
 

@@ -34,7 +34,7 @@ GpuTextures::GpuTextures() {
 GpuTextures::~GpuTextures() {
   glDeleteTextures(1, &white_);
   for (auto& [name, slot] : pictures_) glDeleteTextures(1, &slot.id);
-  for (auto& [size, id] : atlases_) glDeleteTextures(1, &id);
+  for (auto& [size, slot] : atlases_) glDeleteTextures(1, &slot.id);
 }
 
 GLuint GpuTextures::Picture(std::string_view name) {
@@ -56,15 +56,21 @@ GLuint GpuTextures::Picture(std::string_view name) {
 }
 
 GLuint GpuTextures::Atlas(const GlyphAtlas& atlas) {
-  auto [it, added] = atlases_.emplace(atlas.pixelSize, 0);
+  auto [it, added] = atlases_.emplace(atlas.pixelSize, Slot{});
+  Slot& slot = it->second;
   if (added) {
-    it->second = NewTexture();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.coverage.data());
+    slot.id = NewTexture();
     // Coverage is the alpha of white: the text's colour tints it like any other texture.
     const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   }
-  return it->second;
+  if (added || slot.version != uint64_t(atlas.revision)) {
+    glBindTexture(GL_TEXTURE_2D, slot.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.coverage.data());
+    slot.version = uint64_t(atlas.revision);
+  }
+  return slot.id;
 }
 
 }  // namespace qf::render

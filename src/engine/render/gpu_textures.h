@@ -30,7 +30,7 @@ class GpuTextures {
     uint64_t version = 0;
   };
   std::map<std::string, Slot, std::less<>> pictures_;
-  std::map<int, GLuint> atlases_;  // by pixel size; an atlas never changes once baked
+  std::map<int, Slot> atlases_;  // by pixel size, uploaded again when glyphs were added
   GLuint white_ = 0;
 };
 

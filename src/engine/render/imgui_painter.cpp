@@ -69,6 +69,16 @@ void ImGuiPainter::Label(const gui::Drawn& label) {
   ImGui::PopTextWrapPos();
 }
 
+void ImGuiPainter::Block(const gui::Drawn& area) {
+  ImVec2 at, size;
+  Box(area, at, size);
+  if (size.x <= 0 || size.y <= 0) return;
+  ImGui::SetCursorScreenPos(at);
+  // Submitted after the buttons over it, which keep the hover they claimed first.
+  ImGui::InvisibleButton(("##block" + std::to_string(nextId_++)).c_str(), size);
+  if (ImGui::IsItemHovered() || ImGui::IsItemActive()) overGuiNow_ = true;
+}
+
 void ImGuiPainter::Texture(const gui::Drawn& texture) {
   GLuint id = textures_.Picture(texture.text);
   if (!id) return;

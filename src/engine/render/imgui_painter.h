@@ -24,6 +24,7 @@ class ImGuiPainter : public gui::Painter {
   bool Button(const gui::Drawn& button) override;
   void Label(const gui::Drawn& label) override;
   void Texture(const gui::Drawn& texture) override;
+  void Block(const gui::Drawn& area) override;
 
  private:
   GpuTextures& textures_;

@@ -95,7 +95,7 @@ void KeySteering::Update(Vec2 stick) {
     steering_ = false;
     return;
   }
-  Vec2 axis = PlayInput::KeyAxis() + stick;
+  Vec2 axis = PlayInput::KeyAxis() + Input::SteeredAxis(stick);
   bool steering = axis != Vec2(0.0f);
   if (steering || steering_) Input::SetAxis(axis);  // clamped there
   steering_ = steering;

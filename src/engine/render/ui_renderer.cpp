@@ -53,7 +53,7 @@ Vec4 WidgetTint(const ui::Selectable& widget, const WidgetStates& states) {
 
 std::unique_ptr<UiRenderer> UiRenderer::Create(const std::string& fontPath, std::string& error) {
   std::unique_ptr<UiRenderer> r(new UiRenderer());
-  r->font_ = Font::Load(fontPath, error);
+  r->font_ = Font::Load({fontPath, kCjkFontPath}, error);
   if (!r->font_) return nullptr;
   r->program_ = LinkProgram(kVertexShader, kFragmentShader, error);
   if (!r->program_) return nullptr;
@@ -123,25 +123,39 @@ void UiRenderer::DrawRawImage(const ui::Placement& placement, const ui::RawImage
 }
 
 void UiRenderer::DrawText(const ui::Placement& placement, const ui::Text& text) {
-  if (text.text.empty() || text.fontSize <= 0) return;
+  ui::InputField* field = ui::Keyboard::focused();
+  bool caret = field && field->textComponent.get() == &text;
+  if ((text.text.empty() && !caret) || text.fontSize <= 0) return;
   // Rasterised at the size it shows on screen, so glyphs stay sharp under a scaled canvas.
   float scale = PixelScale(placement);
   if (scale <= 0) return;
   int pixels = Font::ClampSize(int(std::lround(float(text.fontSize) * scale)));
   const ui::Rect& r = placement.rect;
-  GLuint atlas = textures_->Atlas(font_->AtlasFor(pixels));
-  for (const GlyphQuad& q : font_->Layout(text.text, pixels, r.size() * scale, text.alignment)) {
-    // Box pixels (y down from the top-left) into the placement's space (y up).
-    auto at = [&](Vec2 boxPixel, Vec2 uv) {
-      Vec2 local(r.min.x + boxPixel.x / scale, r.max.y - boxPixel.y / scale);
-      Add({placement.ToScreen(local), uv, text.color}, atlas);
-    };
-    at(q.min, q.uvMin);
-    at({q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y});
-    at(q.max, q.uvMax);
-    at(q.min, q.uvMin);
-    at(q.max, q.uvMax);
-    at({q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y});
+  const GlyphAtlas& glyphs = font_->AtlasFor(pixels);
+  int heightBefore = glyphs.height;
+  TextLayout laid = font_->Layout(text.text, pixels, r.size() * scale, text.alignment, text.overflow);
+  // Text batched before was cut from the atlas as it was: it draws before the atlas grows.
+  if (glyphs.height != heightBefore) Flush();
+  GLuint atlas = textures_->Atlas(glyphs);
+  // Box pixels (y down from the top-left) into the placement's space (y up).
+  auto at = [&](Vec2 boxPixel, Vec2 uv, GLuint texture) {
+    Vec2 local(r.min.x + boxPixel.x / scale, r.max.y - boxPixel.y / scale);
+    Add({placement.ToScreen(local), uv, text.color}, texture);
+  };
+  auto quad = [&](const GlyphQuad& q, GLuint texture) {
+    at(q.min, q.uvMin, texture);
+    at({q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, texture);
+    at(q.max, q.uvMax, texture);
+    at(q.min, q.uvMin, texture);
+    at(q.max, q.uvMax, texture);
+    at({q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, texture);
+  };
+  for (const GlyphQuad& q : laid.quads) quad(q, atlas);
+  if (caret) {
+    // A bar after the last character, the height of the line.
+    float width = std::max(2.0f, float(pixels) / 16);
+    Vec2 top = laid.caret + Vec2(1, 0);
+    quad({top, top + Vec2(width, laid.lineHeight), Vec2(0), Vec2(1)}, textures_->white());
   }
 }
 

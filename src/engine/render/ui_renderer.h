@@ -1,7 +1,7 @@
 #pragma once
 // Draws the canvases with OpenGL 3.3: every placement of the layout in order (later on top),
 // each object's Image (colour, sprite, fill), RawImage and Text, widgets tinted for what the
-// pointer does to them, the focused input field outlined.
+// pointer does to them, the focused input field outlined with a caret after its text.
 #include <memory>
 #include <string>
 #include <vector>

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/gui/gui.h"
@@ -20,6 +22,8 @@
 #include "engine/render/play_input.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/key_bindings.h"
+#include "engine/ui/textures.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/pointer.h"
 
@@ -62,6 +66,9 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
     return nullptr;
   }
   SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+  w->askedWidth_ = settings.width;
+  w->askedHeight_ = settings.height;
+  Screen::SetWindowSize({settings.width, settings.height});
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -101,6 +108,46 @@ Window::~Window() {
 
 Vec2 Window::size() const { return size_; }
 
+bool Window::SetIcon(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  auto picture = ui::DecodePicture(bytes);
+  if (!picture) return false;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(picture->rgba.data(), picture->width, picture->height, 32,
+                                                         picture->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return false;
+  SDL_SetWindowIcon(window_, icon);  // SDL copies the pixels
+  SDL_FreeSurface(icon);
+  hasIcon_ = true;
+  return true;
+}
+
+void Window::Post(Change change) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = SDL_GetWindowID(window_);
+  switch (change) {
+    case Change::FocusLost: event.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+    case Change::FocusGained: event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+    case Change::Minimised: event.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+    case Change::Restored: event.window.event = SDL_WINDOWEVENT_RESTORED; break;
+  }
+  SDL_PushEvent(&event);
+}
+
+void Window::FollowScreen() {
+  if (Screen::fullscreen() != fullscreen_) {
+    fullscreen_ = Screen::fullscreen();
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  Screen::Size asked = Screen::windowSize();
+  if (asked.width > 0 && asked.height > 0 && (asked.width != askedWidth_ || asked.height != askedHeight_)) {
+    askedWidth_ = asked.width;
+    askedHeight_ = asked.height;
+    SDL_SetWindowSize(window_, asked.width, asked.height);
+  }
+}
+
 void Window::SyncSize() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -124,6 +171,7 @@ void Window::BeginFrame() {
     input_->Handle(event);
   }
   input_->Update();
+  FollowScreen();
   SyncSize();
   Input::SetMousePosition(mouse_);
   SDL_ShowCursor(Cursor::visible ? SDL_ENABLE : SDL_DISABLE);
@@ -177,6 +225,16 @@ void Window::Handle(const SDL_Event& event) {
     case SDL_KEYDOWN: Key(event, true); break;
     case SDL_KEYUP: Key(event, false); break;
     case SDL_TEXTINPUT: ui::Keyboard::Type(event.text.text); break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+        default: break;
+      }
+      break;
     default: break;
   }
 }
@@ -202,12 +260,10 @@ void Window::Key(const SDL_Event& event, bool down) {
   if (event.key.repeat) return;  // a held key is one press
   SDL_Keycode key = event.key.keysym.sym;
   if (key == SDLK_F11 && down) {
-    bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Screen::SetFullscreen(!Screen::fullscreen());
     return;
   }
-  std::string name = KeyName(key);
-  down ? ui::Keyboard::KeyDown(name) : ui::Keyboard::KeyUp(name);
+  ui::KeyBindings::Press(KeyName(key), down);
 }
 
 void Window::Draw() {

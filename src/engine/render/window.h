@@ -5,8 +5,10 @@
 //
 // Input: the mouse and touches become the UI pointer (left button or first finger, their moves
 // while held as drags; the GUI takes clicks on its own buttons), keys become platform input under SDL's lower-case names
-// (Escape is the back key), typed text goes to the focused input field, F11 toggles fullscreen
-// and closing the window quits the game. The window sets the UI's screen size to its own.
+// (Escape is the back key) through the player's key bindings, typed text goes to the focused
+// input field, F11 toggles fullscreen and closing the window quits the game. The window sets the
+// UI's screen size to its own and follows the fullscreen and size the game asks for (Screen).
+// It tells whether it is in the foreground: focused and not minimised.
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +55,15 @@ class Window {
   bool SaveScreenshot(const std::string& path, std::string& error);
 
   Vec2 size() const;  // drawable pixels
+  // False while the window has lost the focus or is minimised.
+  bool inForeground() const { return focused_ && !minimised_; }
+  // The window's icon from a PNG file; false (no icon) when it cannot be read.
+  bool SetIcon(const std::string& path);
+  bool hasIcon() const { return hasIcon_; }
+  // Puts a window event into SDL's queue, for the next BeginFrame, as the desktop would (the
+  // driver's `window` command).
+  enum class Change { FocusLost, FocusGained, Minimised, Restored };
+  void Post(Change change);
   void SetScenePass(ScenePass pass) { scenePass_ = std::move(pass); }
 
  private:
@@ -64,6 +75,7 @@ class Window {
   void Key(const SDL_Event& event, bool down);
   Vec2 FromWindow(float x, float y) const;  // window coordinates (y down) to UI pixels (y up)
   void SyncSize();
+  void FollowScreen();  // the fullscreen and size the game asks for
   void Draw();
 
   SDL_Window* window_ = nullptr;
@@ -79,6 +91,11 @@ class Window {
   const ui::Selectable* pressed_ = nullptr;
   int64_t finger_ = -1;  // the touch that drives the pointer
   bool passOpen_ = false;
+  bool focused_ = true;
+  bool minimised_ = false;
+  bool hasIcon_ = false;
+  bool fullscreen_ = false;
+  int askedWidth_ = 0, askedHeight_ = 0;  // the size last asked for through Screen
 };
 
 }  // namespace qf::render

@@ -12,6 +12,11 @@ std::mt19937_64& Engine() {
 
 void Seed(uint64_t seed) { Engine().seed(seed); }
 
+uint64_t EntropySeed() {
+  std::random_device entropy;
+  return uint64_t(entropy()) << 32 | entropy();
+}
+
 int Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
   std::uniform_int_distribution<int> dist(minInclusive, maxExclusive - 1);

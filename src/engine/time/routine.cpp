@@ -31,27 +31,26 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
+namespace {
+// A new wait from the next frame on; the predicate of an earlier WaitUntil is dropped only when
+// there is one, as assigning an empty std::function costs more than the rest of a resume.
+RoutineWait& NewWait(Routine::Handle h, const Clock& clock, double until) {
+  auto& wait = h.promise().wait;
+  if (wait.predicate) wait.predicate = nullptr;
+  wait.until = until;
+  wait.notBeforeFrame = clock.frameCount() + 1;
+  return wait;
+}
+}  // namespace
+
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
-  auto& wait = h.promise().wait;
-  wait = {};
-  wait.until = Time::clock().time() + AsDecimal(seconds);
-  wait.notBeforeFrame = Time::frameCount() + 1;
+  const Clock& clock = Time::clock();
+  NewWait(h, clock, clock.time() + AsDecimal(seconds));
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const {
-  auto& wait = h.promise().wait;
-  wait = {};
-  wait.until = -1;
-  wait.notBeforeFrame = Time::frameCount() + 1;
-}
+void NextFrame::await_suspend(Routine::Handle h) const { NewWait(h, Time::clock(), -1); }
 
-void WaitUntil::await_suspend(Routine::Handle h) {
-  auto& wait = h.promise().wait;
-  wait = {};
-  wait.until = -1;
-  wait.notBeforeFrame = Time::frameCount() + 1;
-  wait.predicate = std::move(predicate);
-}
+void WaitUntil::await_suspend(Routine::Handle h) { NewWait(h, Time::clock(), -1).predicate = std::move(predicate); }
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
@@ -67,14 +66,19 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine, int64_t) {
 
 void RoutineScheduler::Stop(RoutineId id) {
   for (auto& e : entries_)
-    if (e->id == id) e->stopped = true;
+    if (e->id == id) MarkStopped(*e);
   if (!current_ && !inPass_) Compact();
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
   for (auto& e : entries_)
-    if (e->owner == owner) e->stopped = true;
+    if (e->owner == owner) MarkStopped(*e);
   if (!current_ && !inPass_) Compact();
+}
+
+void RoutineScheduler::MarkStopped(Entry& e) {
+  e.stopped = true;
+  anyStopped_ = true;
 }
 
 void RoutineScheduler::Resume(Entry& e) {
@@ -82,7 +86,7 @@ void RoutineScheduler::Resume(Entry& e) {
   current_ = &e;
   e.handle.resume();
   current_ = outer;
-  if (e.handle.done()) e.stopped = true;
+  if (e.handle.done()) MarkStopped(e);
 }
 
 void RoutineScheduler::RunDue(double now, int64_t frame) {
@@ -102,6 +106,8 @@ void RoutineScheduler::RunDue(double now, int64_t frame) {
 }
 
 void RoutineScheduler::Compact() {
+  if (!anyStopped_) return;
+  anyStopped_ = false;
   auto dead = std::stable_partition(entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped; });
   for (auto it = dead; it != entries_.end(); ++it) (*it)->handle.destroy();
   entries_.erase(dead, entries_.end());
@@ -114,6 +120,7 @@ size_t RoutineScheduler::running() const {
 void RoutineScheduler::Clear() {
   for (auto& e : entries_) e->handle.destroy();
   entries_.clear();
+  anyStopped_ = false;
 }
 
 }  // namespace qf

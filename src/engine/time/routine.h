@@ -99,12 +99,14 @@ class RoutineScheduler {
     bool stopped = false;
   };
   void Resume(Entry& e);
-  void Compact();
+  void MarkStopped(Entry& e);
+  void Compact();  // drops stopped routines, when there are any
 
   std::vector<std::unique_ptr<Entry>> entries_;
   RoutineId nextId_ = 1;
   Entry* current_ = nullptr;  // the routine being resumed; stopping it is deferred
   bool inPass_ = false;       // RunDue is walking the entries; compaction waits for its end
+  bool anyStopped_ = false;   // an entry is stopped and waits for compaction
 };
 
 }  // namespace qf

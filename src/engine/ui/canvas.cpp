@@ -22,6 +22,8 @@ float Canvas::scaleFactor() const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
   // Blending in log space makes a 2x wider and 2x shorter screen, matched half and half, scale 1.
   Vec2 screen = screenSize();
+  if (screenMatchMode == ScreenMatchMode::Expand)
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
   float byWidth = std::log2(screen.x / referenceResolution.x);
   float byHeight = std::log2(screen.y / referenceResolution.y);
   return std::exp2(std::lerp(byWidth, byHeight, std::clamp(matchWidthOrHeight, 0.0f, 1.0f)));
@@ -44,7 +46,10 @@ Rect Canvas::Fit() {
 }
 
 QF_REGISTER_TYPE(Canvas) {
+  RegisterEnum<Canvas::ScreenMatchMode>(
+      {{"MatchWidthOrHeight", Canvas::ScreenMatchMode::MatchWidthOrHeight}, {"Expand", Canvas::ScreenMatchMode::Expand}});
   type.field("referenceResolution", &Canvas::referenceResolution);
+  type.field("screenMatchMode", &Canvas::screenMatchMode);
   type.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   type.field("sortingOrder", &Canvas::sortingOrder);
 }

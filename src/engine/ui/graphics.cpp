@@ -24,6 +24,8 @@ QF_REGISTER_TYPE(Text) {
   type.field("text", &Text::text);
   type.field("fontSize", &Text::fontSize);
   type.field("alignment", &Text::alignment);
+  RegisterEnum<TextOverflow>({{"Wrap", TextOverflow::Wrap}, {"Ellipsis", TextOverflow::Ellipsis}});
+  type.field("overflow", &Text::overflow);
   GraphicFields(type);
 }
 

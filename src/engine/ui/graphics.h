@@ -21,12 +21,17 @@ enum class TextAnchor {
   LowerLeft, LowerCenter, LowerRight,
 };
 
+// What a text does with more than its box holds: wrap words onto more lines, or stay on one line
+// cut with "…" at the box's width (a name in a field of fixed size).
+enum class TextOverflow { Wrap, Ellipsis };
+
 class Text : public Graphic {
  public:
   Text() { color = Vec4(0.196f, 0.196f, 0.196f, 1.0f); }  // dark grey, readable on the default white
   std::string text;
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
+  TextOverflow overflow = TextOverflow::Wrap;
 };
 
 // A sprite tinted by `color`, or, with no sprite, a plain rectangle of that colour. A fill amount

@@ -39,7 +39,7 @@ void Joystick::Follow(Vec2 screenPoint) {
   Vec2 offset = local - placed->rect.center();
   if (float length = glm::length(offset); length > radius) offset *= radius / length;
   if (RectTransform* k = knob.get()) k->anchoredPosition = offset;
-  Input::SetAxis(offset / radius);
+  Input::SetAxis(Input::SteeredAxis(offset / radius));
 }
 
 void Joystick::Centre() {

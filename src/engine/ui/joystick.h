@@ -1,8 +1,8 @@
 #pragma once
 // The on-screen stick, a widget on the ring's object. A press on the ring and the drag that
 // follows move `knob` with the pointer, never farther than `radius` from the ring's centre, and
-// set the joystick axis (Input::SetAxis) to the knob's offset over the radius: x right, y up,
-// -1 to 1. The release, wherever the pointer is then, centres the knob and the axis.
+// set the joystick axis (Input::SetAxis) to the knob's offset over the radius, times the
+// player's stick sensitivity (Input::SteeredAxis): x right, y up, -1 to 1. The release, wherever the pointer is then, centres the knob and the axis.
 //
 // The knob hangs from the ring's centre (its anchors at [0.5, 0.5]), so its anchoredPosition is
 // the offset; `radius` is in the ring's units, as sizeDelta is. The ring's own graphic decides

@@ -1,5 +1,6 @@
 #include "engine/ui/textures.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -34,6 +35,20 @@ std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes) {
   Picture picture{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * h * 4)};
   stbi_image_free(data);
   return picture;
+}
+
+std::optional<PictureSize> PngOrJpegSize(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  static constexpr uint8_t kJpeg[] = {0xff, 0xd8, 0xff};
+  auto startsWith = [&](std::span<const uint8_t> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+  };
+  if (!startsWith(kPng) && !startsWith(kJpeg)) return std::nullopt;
+  PictureSize size;
+  int channels = 0;
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &size.width, &size.height, &channels))
+    return std::nullopt;
+  return size;
 }
 
 void Textures::Put(std::string_view name, Picture picture) {

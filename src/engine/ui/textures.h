@@ -20,6 +20,14 @@ struct Picture {
 // PNG, JPEG and the other formats stb_image reads; nothing for bytes that are not a picture.
 std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes);
 
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+// The size a PNG or JPEG declares in its header, read without decoding anything, so that a
+// picture too large to hold can be refused before it costs memory; none for other bytes.
+std::optional<PictureSize> PngOrJpegSize(std::span<const uint8_t> bytes);
+
 class Textures {
  public:
   struct Entry {

@@ -123,6 +123,7 @@ class Ad : public std::enable_shared_from_this<Ad> {
   // The request of the latest load.
   const std::optional<AdRequest>& lastRequest() const { return lastRequest_; }
   bool isDestroyed() const { return destroyed_; }
+  bool isLoading() const { return pendingLoad_ != 0; }
 
  protected:
   Ad(AdType type, std::string adUnitId);

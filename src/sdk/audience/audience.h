@@ -50,6 +50,7 @@ class Ad : public std::enable_shared_from_this<Ad> {
 
   const std::string& placementId() const { return placementId_; }
   bool isDisposed() const { return disposed_; }
+  bool isLoading() const { return pendingLoad_ != 0; }
 
  protected:
   Ad(AdType type, std::string placementId);

@@ -15,6 +15,7 @@
 #include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
 #include "sdk/sandbox/session.h"
+#include "sdk/sandbox/test_ad.h"
 
 namespace qf::sdk {
 
@@ -228,6 +229,7 @@ struct RunState {
   detail::TimerId nextTimer = 1;
   std::optional<detail::FullScreenAd> screen;
   detail::TimerId screenTimer = 0;
+  double screenShownAt = 0, screenLength = 0;
   std::vector<detail::BannerSlot> banners;
   std::vector<std::function<void()>> nextTick;
   std::map<std::pair<Network, AdType>, Counters> counters;
@@ -238,6 +240,7 @@ struct RunState {
 };
 
 RunState state;
+bool playerDecides = false;
 std::atomic<uint64_t> runNumber{1};
 std::atomic<std::thread::id> gameLoop{};
 Ref<GameObject> pump;
@@ -281,6 +284,9 @@ void Tick() {
 class SandboxPump : public Component {
  public:
   void Update() override { Tick(); }
+  void OnGUI() override {
+    if (Sandbox::PlayerDecides()) DrawTestAds();
+  }
   void OnDestroy() override { EndRun(); }
 };
 
@@ -343,6 +349,15 @@ bool Sandbox::Act(UserAction action) {
   detail::Cancel(state.screenTimer);
   ad.end(action);
   return true;
+}
+
+void Sandbox::SetPlayerDecides(bool on) { playerDecides = on; }
+bool Sandbox::PlayerDecides() { return playerDecides; }
+
+std::optional<ScreenAd> Sandbox::OnScreen() {
+  if (!state.screen) return std::nullopt;
+  return ScreenAd{state.screen->network, state.screen->type, state.screen->unit,
+                  detail::Now() - state.screenShownAt, state.screenLength};
 }
 
 int Sandbox::Click(const std::string& unit) {
@@ -462,7 +477,10 @@ bool BeginShow(FullScreenAd ad) {
   Count(ad.network, ad.type, ad.unit, &Counters::shows);
   UnitProfile unit = Sandbox::ProfileFor(ad.unit);
   state.screen = std::move(ad);
-  state.screenTimer = unit.user == UserAction::Stay ? 0 : After(unit.watch, [user = unit.user] {
+  state.screenShownAt = Now();
+  state.screenLength = unit.watch;
+  bool waits = unit.user == UserAction::Stay || playerDecides;
+  state.screenTimer = waits ? 0 : After(unit.watch, [user = unit.user] {
     state.screenTimer = 0;
     Sandbox::Act(user);
   });

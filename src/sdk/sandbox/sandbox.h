@@ -5,6 +5,7 @@
 //
 // Everything here runs on the game loop. Loads and shown ads run on unscaled game time: a real
 // SDK does not stop when the game pauses itself with a time scale of 0.
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,15 @@ struct Counters {
   int created = 0, destroyed = 0, loads = 0, shows = 0;
 };
 
+// The full-screen ad on screen, as the test ad over the window shows it.
+struct ScreenAd {
+  Network network;
+  AdType type;
+  std::string unit;
+  double shownFor = 0;  // seconds of unscaled time on screen
+  double length = 0;    // the unit's watch time: how long its video runs
+};
+
 class Sandbox {
  public:
   // Replaces the profile with the file's (--ads-sandbox FILE). On a bad file, returns false with
@@ -46,6 +56,11 @@ class Sandbox {
 
   // What the user does with the full-screen ad on screen; false when none is.
   static bool Act(UserAction action);
+  // On (the window): the player ends a shown ad with the test ad's buttons, and the profile's
+  // `user` no longer acts by itself. Off (headless, the default): the profile acts.
+  static void SetPlayerDecides(bool on);
+  static bool PlayerDecides();
+  static std::optional<ScreenAd> OnScreen();
   // The user taps the full-screen ad on screen (empty `unit`), or every banner of `unit` on
   // screen. Answers how many ads were tapped.
   static int Click(const std::string& unit);

@@ -1,5 +1,5 @@
 // simulate: the real dispatcher and adapters on the sandbox SDKs over a script, each request
-// answered with what was shown or why nothing was.
+// answered with the dispatcher's decision record: the rule, each code tried and what showed.
 #include "ads/editor/simulator.h"
 
 #include <gmock/gmock.h>
@@ -45,7 +45,8 @@ TEST_P(SimulatorTest, AnswersEveryRequestWithWhatShowedOrWhyNothingDid) {
   for (std::string line; std::getline(lines, line);)
     for (const char* placement :
          {"OnGameOver:", "OnMainMenu:", "OnPause:", "OnBecomeActive:", "OnRewarded:", "OnMoreGames:"})
-      if (line.find(placement) != std::string::npos) answers.push_back(line);
+      if (line.find(placement) != std::string::npos && line.find("waited") == std::string::npos)
+        answers.push_back(line);
   ASSERT_EQ(answers.size(), c.requests.size()) << out.str();
   for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_THAT(answers[i], HasSubstr(c.requests[i])) << out.str();
 }
@@ -56,15 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"every third game over walks the list",
              {{"gameovercount", "3"}},
              "fill unity-video\nwait 1\nrequest OnGameOver\nrequest OnGameOver\nrequest OnGameOver\n",
-             {"nothing: counted request 1, and only every 3rd", "counted request 2",
-              "shown: code 6, unityads video \"video\""}},
+             {"counter 1 of 3: not a multiple of 3, so the list is not walked", "counter 2 of 3: not a multiple",
+              "counter 3 of 3; tried 6 unity-video (loaded): shown; shown: unityads video video"}},
         Case{"a count of 0 turns the placement off", {{"mainmenucount", "0"}}, "request OnMainMenu", {"count is 0"}},
         Case{"the delay after a return holds back all but the undelayed placements",
              nlohmann::json::object(),
              "pause\nresume\nwait 4\nrequest OnPause\nrequest OnBecomeActive\nwait 6.5\nrequest OnPause\n",
-             {"held back, 4.0 s since the app came back, less than the 10.0 s delay", "tried 0 (reported \"OFF\")",
-              "nothing shown: tried 1 (no ad ready), 2 (no ad ready), 3 (does nothing), 21 (reported "
-              "\"NO-ADS-False\")"}},
+             {"t=4.0s  OnPause: held back by the delay: 6.0 s left of 10.0 s", "tried 0: reported OFF",
+              "t=10.5s  OnPause: counter 1 of 1; tried 1 admob-static (failed): not shown, 2 audience-interstitial "
+              "(failed): not shown, 3: does nothing, 21: reported NO-ADS-False; nothing shown"}},
         Case{"adsSwitch 0 does nothing at all",
              {{"adsSwitch", "0"}},
              "fill unity-rewarded\nwait 1\nrequest OnRewarded\nrequest OnGameOver\n",
@@ -72,13 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"the walk falls back down the list to the first ad that fills",
              nlohmann::json::object(),
              "fill admob-static\nwait 1\nrequest OnGameOver\n",
-             {"shown: code 1, admob interstitial \"ca-app-pub-3940256099942544/1033173712\" (after 6 (no ad ready), 5 "
-              "(no ad "
-              "ready))"}},
+             {"5 admob-video (failed): not shown, 1 admob-static (loaded): shown; shown: admob interstitial "
+              "ca-app-pub-3940256099942544/1033173712"}},
         Case{"adAfterPlay keeps the menus free of ads until the first game over",
              {{"adAfterPlay", "1"}},
              "request OnMainMenu\nrequest OnGameOver\nrequest OnMainMenu\n",
-             {"held back, adAfterPlay is 1", "nothing shown: tried 6", "nothing shown: tried 1"}},
+             {"held back: adAfterPlay is 1", "OnGameOver: counter 1 of 1; tried 6", "OnMainMenu: counter 1 of 1; tried 1"}},
         Case{"no rewarded video on any network",
              nlohmann::json::object(),
              "request OnRewarded",
@@ -86,24 +86,36 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a rewarded video ready only where the list does not look runs into code 20",
              nlohmann::json::object(),
              "fill audience-rewarded\nwait 1\nrequest OnRewarded\n",
-             {"code 20 ends the rewarded request with no video; the player is told no video is available"}},
+             {"20: no rewarded video; nothing shown; the player is told no video is available"}},
         Case{"a Unity Ads rewarded video shows on code 9",
              nlohmann::json::object(),
              "fill 9\nwait 1\nrequest OnRewarded\n",
-             {"shown: code 9, unityads video \"rewardedVideo\""}},
+             {"tried 9 unity-rewarded (loaded): shown; shown: unityads rewarded rewardedVideo"}},
         Case{"a bad part abandons the rest of the list",
              {{"onGameover", "6+x+5"}},
              "fill admob-video\nwait 1\nrequest OnGameOver\n",
-             {"tried 6 (no ad ready); the rest of \"6+x+5\" is abandoned at part 2 (\"x\")"}},
+             {"tried 6 unity-video (loading): not shown; nothing shown; part 2 (\"x\") is not an ad code: the rest "
+              "of the list is abandoned"}},
         Case{"code 26 ends the walk though no house video ad is ready",
              {{"onGameover", "26+6"}},
              "fill unity-video\nwait 1\nrequest OnGameOver\n",
-             {"nothing: code 26 ends the walk"}},
-        Case{"more-games choice 3 is a game over",
+             {"tried 26 house-video (not loaded): not shown; ends the list; nothing shown"}},
+        Case{"more-games choice 3 is a game over, told after the more-games request",
              {{"onMoreGames", "3"}, {"gameovercount", "2"}},
              "request OnMoreGames\nrequest OnMoreGames\n",
-             {"choice 3 asks for an OnGameOver ad: nothing: counted request 1",
-              "choice 3 asks for an OnGameOver ad: nothing shown"}}));
+             {"OnMoreGames: more-games choice 3; shown: asked for an OnGameOver ad", "OnGameOver: counter 1 of 2",
+              "OnMoreGames: more-games choice 3", "OnGameOver: counter 2 of 2; tried 6"}}));
+
+TEST(SimulatorClockTest, WaitsAddUpExactly) {
+  qf::Log::SetEcho(false);
+  qf::test::TempDataFolder data;
+  std::string error;
+  auto steps = ParseSimulationScript("wait 5\nwait 12\nwait 0.1\nwait 0.1\nwait 0.1\nrequest OnGameOver\n", error);
+  ASSERT_TRUE(steps) << error;
+  std::ostringstream out;
+  RunSimulation(Ads{}, *steps, out, SimulationOutput::Records);
+  EXPECT_EQ(nlohmann::json::parse(out.str())["time"], 17.3);
+}
 
 TEST(SimulatorRewardTest, TheRewardComesWhenTheVideoHasBeenWatched) {
   qf::Log::SetEcho(false);

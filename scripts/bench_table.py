@@ -1,0 +1,54 @@
+"""Prints the benchmark figures of a Google Benchmark JSON file as min / median / max over its
+repetitions, each beside its floor measured in the same run."""
+import json
+import statistics
+import sys
+
+runs = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "iteration":
+        runs.setdefault(b["run_name"], []).append(b)
+
+
+def figure(name, value):
+    values = sorted(value(b) for b in runs.get(name, []))
+    if not values:
+        return "not run"
+    return f"{values[0]:.4g} / {statistics.median(values):.4g} / {values[-1]:.4g}"
+
+
+def time_of(b):
+    return b["real_time"]
+
+
+def counter(key):
+    return lambda b: b[key]
+
+
+ROWS = [
+    ("Update dispatch, 10k components (us)", "BM_FrameUpdate10k", lambda b: b["frame_ns"] / 1e3,
+     "virtual loop, same objects' kind (us)", "BM_FrameUpdate10k", lambda b: b["plain_ns"] / 1e3),
+    ("Frame callback, 10k objects (ns each)", "BM_FrameUpdate10k", counter("callback_ns"),
+     "virtual call (ns each)", "BM_PlainVirtualUpdate10k", lambda b: b["real_time"] / 1e4),
+    ("Invoke(name) and fire (ns)", "BM_ComponentInvokeAndFire", time_of,
+     "scheduled directly (ns)", "BM_InvokeScheduleAndFire/0", time_of),
+    ("", None, None, "raw binary heap (ns)", "BM_RawHeapPushPop", time_of),
+    ("Routine resume (ns)", "BM_RoutineResumeNextFrame", time_of,
+     "raw coroutine resume (ns)", "BM_RawCoroutineResume", time_of),
+    ("Gameplay frame, 10 enemies (us)", "BM_GameplayFrame/10", time_of, "", None, None),
+    ("Gameplay frame, 50 enemies (us)", "BM_GameplayFrame/50", time_of,
+     "linear from 10 (us)", "BM_GameplayFrame/10", lambda b: b["real_time"] * 5),
+    ("Gameplay frame, 200 enemies (us)", "BM_GameplayFrame/200", time_of,
+     "linear from 10 (us)", "BM_GameplayFrame/10", lambda b: b["real_time"] * 20),
+    ("Autoplay, one level (x real time)", "BM_GameplayBotLevel/1/iterations:1/real_time", counter("times_real_time"), "", None, None),
+    ("Autoplay, twelve levels (x real time)", "BM_GameplayBotLevel/12/iterations:1/real_time", counter("times_real_time"), "", None, None),
+    ("Boot to AdController, local config (ms)", "BM_BootToAdControllerLocal/min_time:2.000/real_time", time_of,
+     "spawn /bin/true (ms)", "BM_SpawnTrue/real_time", time_of),
+]
+
+print("| Figure | min / median / max | Floor | min / median / max |")
+print("|---|---|---|---|")
+for label, name, value, floor_label, floor_name, floor_value in ROWS:
+    mine = figure(name, value) if name else ""
+    floor = figure(floor_name, floor_value) if floor_name else ""
+    print(f"| {label} | {mine} | {floor_label} | {floor} |")
