@@ -22,6 +22,11 @@ in_fight="load Gameplay;wait 2;click Canvas/SkipButton;wait 2"
 over_hud() { echo "click Canvas/ObjectivePanel/OkButton;call Canvas/$1 SetActive true"; }
 
 # name|driver commands before the picture, separated by ';'
+# Level 1 after the cut-scene, walked and fought with the keys alone.
+fight="prefs set LevelManager 0;set Constants.selectedLevel 0;set Constants.selectedPlayer 0;load Gameplay;wait 0.5"
+fight="$fight;click Canvas/SkipButton;click Canvas/ObjectivePanel/OkButton;key down w;wait 2.2;key up w"
+fight="$fight;key down j;frames 1;key up j;wait 0.6;key down j;frames 1;key up j;wait 0.1"
+
 walks=(
   "boot-splash|load Boot;frames 1"
   "main-menu|wait 2"
@@ -40,6 +45,8 @@ walks=(
   "gameplay-completed-panel|$in_fight;$(over_hud CompletedPanel);call Canvas/CompletedPanel/Body/Stars2 SetActive true;wait 0.5"
   "gameplay-failed-panel|$in_fight;$(over_hud FailedPanel);wait 0.5"
   "gameplay-refill|$in_fight;$(over_hud HealthRefillPanel);wait 0.5"
+  # a fight in level 1: up the street into the first thugs with the keys, punching on the way
+  "gameplay-fight|$fight"
   "ad-test-bench|load AdTest;wait 2"
   # a rewarded video as the window shows it: the test ad, its countdown and its skip button
   "ad-test-rewarded-video|load AdTest;wait 4;click Canvas/BenchPanel/Directads/AdMobReward10;wait 0.3"

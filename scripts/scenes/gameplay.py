@@ -57,6 +57,9 @@ PLAYER_DAMAGE = {"Punch": 20, "Kick": 25, "RoundKick": 30, "PickUpHit": 40}
 SPAWN_Z, FENCE_Z, STREET_HALF_WIDTH = -14.0, 24.0, 5.0
 GATE_HALF_WIDTH = 2.0  # the fence fills a gate in the wall across the street's end
 ENEMY_COLORS = [[0.55, 0.12, 0.12, 1], [0.25, 0.25, 0.28, 1], [0.35, 0.45, 0.15, 1], [0.5, 0.3, 0.1, 1]]
+PLAY_FOV = 64  # degrees: vertical in a wide window, and the least horizontal one in a tall window
+CIVILIAN_SHIRTS = [[0.95, 0.85, 0.45, 1], [0.55, 0.85, 0.95, 1], [0.95, 0.7, 0.8, 1], [0.7, 0.95, 0.6, 1]]
+CIVILIAN_TROUSERS = [[0.85, 0.8, 0.65, 1], [0.45, 0.6, 0.85, 1], [0.9, 0.9, 0.9, 1]]
 LIMB_TAG = "Limb"  # fists, feet and weapons: no hit rule, pick-up or fence reacts to them
 
 
@@ -174,7 +177,7 @@ def fighter(index, stats):
         comp("Rigidbody", mass=70, freezeRotationX=True, freezeRotationZ=True),
         comp("Animator", controller="fighter"),
         comp("Figure", bodyColor=stats["color"], legColor=[0.12, 0.12, 0.16, 1]),
-        comp("ThirdPersonController", moveSpeed=3.0 + 2.0 * stats["speed"], turnSpeed=720),
+        comp("ThirdPersonController", moveSpeed=3.0 + 2.0 * stats["speed"], turnSpeed=900, pivotTime=0.1),
         comp("CharacterHealth", maxHealth=100, currentHealth=100, onDeath=calls(
             call(fid, "AIDeathScriptCustom", "PlayerDied"),
             call(fid, "Animator", "Play", "Dead"))),
@@ -222,10 +225,12 @@ def enemy(level, n, stats, pos, rng):
 
 
 def civilian(level, n, pos, rng):
+    # Bystanders wear light shirts and light trousers, which no thug does, so a player tells
+    # them from the fight at a glance.
     o = obj("Civilian%d" % n, comps(
         comp("Animator", controller="fighter"),
-        comp("Figure", bodyColor=[round(rng.uniform(0.4, 0.95), 2), round(rng.uniform(0.4, 0.95), 2),
-                                  round(rng.uniform(0.4, 0.95), 2), 1], height=round(rng.uniform(0.85, 1.0), 2))))
+        comp("Figure", bodyColor=rng.choice(CIVILIAN_SHIRTS), legColor=rng.choice(CIVILIAN_TROUSERS),
+             height=round(rng.uniform(0.85, 1.0), 2))))
     o["transform"] = place(pos, (0, rng.choice([90, -90, 0]), 0))
     return o
 
@@ -342,7 +347,7 @@ ARRIVAL = {  # first kind: two thugs walk out of the street and wait, the camera
     "duration": 16.5,
     "tracks": [
         {"name": "Camera", "kind": "move", "keys": [
-            {"time": 0, "position": [6, 2.4, SPAWN_Z + 18], "rotation": [8, -150, 0]},
+            {"time": 0, "position": [4.2, 2.4, SPAWN_Z + 18], "rotation": [8, -150, 0]},
             {"time": 6, "position": [3, 2.0, SPAWN_Z + 9], "rotation": [10, -160, 0]},
             {"time": 12, "position": [1.5, 2.4, SPAWN_Z - 3.5], "rotation": [14, 0, 0]},
             {"time": 16.5, "position": [0, 2.9, SPAWN_Z - 2.6], "rotation": [20, 0, 0]}]},
@@ -381,8 +386,8 @@ def cut_scenes():
     thugs = obj("CutSceneThugs", [], children=[
         cut_scene_thug("ThugA", "thugA", ENEMY_COLORS[1]), cut_scene_thug("ThugB", "thugB", ENEMY_COLORS[2])],
         id="thugs")
-    cam0 = obj("Camera", comps(comp("Camera", depth=2)), id="cutCam0")
-    cam1 = obj("Camera", comps(comp("Camera", depth=2)), id="cutCam1")
+    cam0 = obj("Camera", comps(comp("Camera", minHorizontalFieldOfView=PLAY_FOV, depth=2)), id="cutCam0")
+    cam1 = obj("Camera", comps(comp("Camera", minHorizontalFieldOfView=PLAY_FOV, depth=2)), id="cutCam1")
     arrival = obj("CutSceneArrival", comps(
         comp("PlayableDirector", timeline="street_arrival", playOnAwake=True, bindings={
             "Camera": ref("cutCam0"), "Thug A walks": ref("thugA"), "Thug B walks": ref("thugB"),
@@ -413,7 +418,7 @@ def round_button(name, caption, pos, size, color, clicks=(), down=(), up=(), key
         fields["onPointerUp"] = calls(*up)
     c = [rect(pos, size, anchor, anchor), image(color), comp("Button", **fields)]
     if key:
-        c.append(comp("KeyShortcut", key=key))
+        c.append(comp("KeyShortcut", key=key, hold=bool(down or up)))
     caption_obj = obj("Label", [stretch(), text(caption, font)])
     return obj(name, comps(*c), children=[caption_obj, *children], id=id)
 
@@ -608,11 +613,15 @@ def scene():
         comp("AudioSource"),  # the effects' one-shots play through it
     ), children=[obj("BackgroundMusic", [component("AudioSource", clip="gameplay_music", loop=True, playOnAwake=True)],
                      id="music", active=False)], id="managers")
+    # It looks past the fighter's shoulder at a point ahead of it, so the fighter stands in the
+    # lower middle of the view, clear of the HUD's corners and top bar, with the street ahead.
     camera = obj("Main Camera", comps(
-        comp("Camera", fieldOfView=60, depth=0),
-        comp("GameFollowCamera", distance=2.53, height=2.86)), id="camera", tag="MainCamera")
+        comp("Camera", fieldOfView=PLAY_FOV, minHorizontalFieldOfView=PLAY_FOV, depth=0),
+        comp("GameFollowCamera", distance=2.53, height=2.86, lookAhead=1.5, lookHeight=1.0)),
+        id="camera", tag="MainCamera")
     camera["transform"] = place((0, 2.9, SPAWN_Z - 2.6), (20, 0, 0))
-    shot = obj("CutSceneCamera", comps(comp("Camera", fieldOfView=55, depth=5)), id="cutSceneCamera", active=False)
+    shot = obj("CutSceneCamera", comps(comp("Camera", fieldOfView=55, minHorizontalFieldOfView=PLAY_FOV, depth=5)),
+               id="cutSceneCamera", active=False)
     canvas = hud()
     roots = [managers, camera, shot, arena(), spawn_points(),
              *[level(i, stats) for i, stats in enumerate(LEVELS)],

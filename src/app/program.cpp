@@ -97,6 +97,7 @@ bool Program::Start() {
 
 void Program::Frame(double delta) {
   if (window_) window_->BeginFrame();
+  else keySteering_.Update();
   FollowFocus();
   if (!inBackground_) world_->Frame(delta);
   if (window_) window_->EndFrame();

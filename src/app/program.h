@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "engine/core/world.h"
+#include "engine/render/play_input.h"
 
 namespace qf::render {
 class Window;
@@ -50,6 +51,7 @@ class Program {
   std::unique_ptr<DataFolderLock> dataLock_;  // released after the world and the store
   std::unique_ptr<World> world_;
   render::Window* window_ = nullptr;
+  render::KeySteering keySteering_;  // headless; the window steers by its own
   bool shutDown_ = false;
   uint64_t seed_ = 0;
   bool inBackground_ = false;

@@ -13,6 +13,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
+#include "game/aim_assist.h"
 #include "game/combo_cool_down.h"
 #include "game/constants.h"
 #include "game/gameplay_manager.h"
@@ -40,6 +41,7 @@ void EnableImage(const qf::Ref<qf::ui::Image>& image) {
 // The fighter's immunity, stillness and the enemies' attack gate move together for a strike.
 void StartStrike() {
   GamePlayManager::SetFighterKinematic(true);
+  if (qf::GameObject* fighter = GamePlayManager::Fighter()) game::AimAtEnemy(*fighter);
   Constants::stopAttack = false;
   GamePlayManager::TagFighter("Untagged");
 }
@@ -126,6 +128,7 @@ void GamePlayUIController::Combo(int val) {
   if (val == 1) ShowImageObject(fillImageCombo2);
   if (val == 0) ShowImageObject(fillImageCombo1);
   GamePlayManager::SetFighterKinematic(true);
+  if (qf::GameObject* fighter = GamePlayManager::Fighter()) game::AimAtEnemy(*fighter);
   Invoke("ImageRayCast", 4.8f);
 }
 

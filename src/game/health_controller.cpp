@@ -23,8 +23,10 @@ void HealthController::Refresh() {
   if (GamePlayManager::instance && GamePlayManager::instance->mainCamera)
     transform().LookAt(GamePlayManager::instance->mainCamera->transform().position());
   if (!healthSlider) return;
-  if (CharacterHealth* character = Character())
-    healthSlider->fillAmount = std::clamp(character->currentHealth / kFullHealth, 0.0f, 1.0f);
+  if (CharacterHealth* character = Character()) {
+    float full = character->maxHealth > 0 ? character->maxHealth : kFullHealth;
+    healthSlider->fillAmount = std::clamp(character->currentHealth / full, 0.0f, 1.0f);
+  }
 }
 
 CharacterHealth* HealthController::Character() const {

@@ -1,11 +1,14 @@
 #include "game/hit_rules.h"
 
+#include <glm/geometric.hpp>
+
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/scene_shapes.h"
 #include "game/gameplay_manager.h"
 #include "game/sound_manager.h"
 #include "packages/thirdperson/strike_volume.h"
@@ -16,16 +19,21 @@ bool IsEnemyStrike(const std::string& damageType) { return damageType == "EnemyP
 
 SoundManager* Sounds() { return SoundManager::instance.get(); }
 
+void FlashFigure(qf::GameObject* object) {
+  if (auto* figure = object ? object->GetComponent<qf::render::Figure>() : nullptr) figure->Flash();
+}
+
 void FighterLooksAt(const qf::GameObject& object) {
   if (qf::GameObject* fighter = GamePlayManager::Fighter()) fighter->transform.LookAt(object.transform.position());
 }
 
 }  // namespace
 
-// Only a strike lands: a limb brushing past outside its strike's window is no hit.
+// Only a strike lands, once on each body: a limb brushing past outside its strike's window, or
+// meeting again a body its strike has already met, is no hit.
 void HitRules::OnTriggerEnter(qf::Collider& other) {
   auto* volume = GetComponent<StrikeVolume>();
-  if (volume && volume->strikeActive) Apply(*other.gameObject(), volume->damageType);
+  if (volume && volume->Lands(*other.gameObject())) Apply(*other.gameObject(), volume->damageType);
 }
 
 void HitRules::Apply(qf::GameObject& hit, const std::string& damageType) {
@@ -47,6 +55,7 @@ void HitRules::OnFighterStruck(const std::string& damageType) {
     Sounds()->EnemyPunchSound();
     punch ? Sounds()->PlayerPunchImpactSound() : Sounds()->PlayerKickImpactSound();
   }
+  FlashFigure(GamePlayManager::Fighter());
   GamePlayManager::SetFighterKinematic(true);
   Invoke("ReleaseFighter", punch ? kPunchHold : kKickHold);
 }
@@ -60,6 +69,18 @@ void HitRules::OnEnemyStruck(qf::GameObject& enemy, const std::string& damageTyp
     else Sounds()->PlayBaseBallSound();
   }
   FighterLooksAt(enemy);
+  FlashFigure(&enemy);
+  KnockBack(enemy);
+}
+
+// The struck enemy gives a short step back, away from the fighter.
+void HitRules::KnockBack(qf::GameObject& enemy) {
+  qf::GameObject* fighter = GamePlayManager::Fighter();
+  if (!fighter) return;
+  qf::Vec3 away = enemy.transform.position() - fighter->transform.position();
+  away.y = 0;
+  if (glm::length(away) < 1e-3f) return;
+  enemy.transform.setPosition(enemy.transform.position() + glm::normalize(away) * kKnockBack);
 }
 
 // The enemy turns to the fighter and falls back in its "Thrown" reaction, whose root motion

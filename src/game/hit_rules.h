@@ -18,6 +18,7 @@
 class HitRules : public qf::Component {
  public:
   static constexpr float kPunchHold = 1.0f, kKickHold = 2.0f, kThrowSeconds = 2.5f;
+  static constexpr float kKnockBack = 0.25f;  // metres a landed punch, kick or swing pushes the enemy
   static constexpr const char* kThrownState = "Thrown";  // the thrown enemy's reaction
 
   qf::Ref<qf::GameObject> thrownEnemy;
@@ -37,5 +38,6 @@ class HitRules : public qf::Component {
   void OnBlockedStrike(const std::string& damageType);
   void OnEnemyStruck(qf::GameObject& enemy, const std::string& damageType);
   void Throw(qf::GameObject& enemy);
+  void KnockBack(qf::GameObject& enemy);
   void SetThrownRootMotion(bool on);
 };

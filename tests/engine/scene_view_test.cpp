@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/platform/input.h"
+#include "engine/render/key_shortcut.h"
 #include "engine/render/figure_pose.h"
 #include "engine/render/scene_geometry.h"
 #include "engine/render/scene_shapes.h"
@@ -114,8 +115,9 @@ TEST_F(ArenaTest, BoneFollowsTheFiguresHand) {
 
 namespace {
 
-// A key works its button the way a finger does: press on the key's press, release and click on
-// its release, and nothing when the touch rules keep a finger off the button.
+// A key works its button the way a finger does: a tap on the key's press (a hold button: press
+// on the key's press, release and click on its release), and nothing when the touch rules keep a
+// finger off the button.
 class KeyShortcutTest : public ::testing::Test {
  protected:
   void SetUp() override { Build(); }
@@ -155,7 +157,14 @@ class KeyShortcutTest : public ::testing::Test {
   std::unique_ptr<qf::World> world;
 };
 
-TEST_F(KeyShortcutTest, PressHoldsAndReleaseClicks) {
+TEST_F(KeyShortcutTest, ThePressTapsTheButtonAtOnce) {
+  Key("j", true);
+  EXPECT_TRUE(Shown("Clicked"));
+  EXPECT_FALSE(Shown("Held"));  // pressed and let go in the same frame
+}
+
+TEST_F(KeyShortcutTest, AHoldButtonIsHeldWhileTheKeyIsAndClicksOnItsRelease) {
+  qf::GameObject::Find("Canvas")->Child("Punch")->GetComponent<qf::render::KeyShortcut>()->hold = true;
   Key("j", true);
   EXPECT_TRUE(Shown("Held"));
   EXPECT_FALSE(Shown("Clicked"));

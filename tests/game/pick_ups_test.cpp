@@ -57,7 +57,7 @@ TEST_F(PickUpsTest, AFloatingBarFillsToTheCharactersHealthAndFacesTheCamera) {
   struct Case {
     float maxHealth, health, fill;
   };
-  const Case cases[] = {{100, 100, 1}, {100, 50, 0.5f}, {200, 150, 1}, {100, 0, 0}};
+  const Case cases[] = {{100, 100, 1}, {100, 50, 0.5f}, {200, 150, 0.75f}, {30, 10, 1.0f / 3}, {100, 0, 0}};
   GameObject* thug = world.CreateObject("Thug");
   thug->transform.localPosition = {4, 0, 4};
   auto* health = thug->AddComponent<CharacterHealth>();

@@ -89,13 +89,19 @@ TEST_F(StrikeVolumeTest, DamagesOnlyATargetTagWhileTheStrikeIsActive) {
   }
 }
 
-TEST_F(StrikeVolumeTest, EachEntryDamagesOnce) {
-  fist->strikeActive = true;
+// One strike is one blow on a body: staying inside, or leaving and coming back (a body knocked
+// back by the blow), is no new hit; the next strike hits again.
+TEST_F(StrikeVolumeTest, AStrikeDamagesEachBodyOnce) {
+  fist->StrikeOn("");
   enemy->transform.localPosition = {5, 0, 0};
-  world.Advance(0.5, qf::Clock::kFixedStep);  // staying inside is not a new hit
+  world.Advance(0.5, qf::Clock::kFixedStep);
   EXPECT_EQ(health->currentHealth, 85);
   enemy->transform.localPosition = {0, 0, 0};
   world.Advance(0.06, qf::Clock::kFixedStep);
+  Swing();
+  EXPECT_EQ(health->currentHealth, 85);
+  fist->StrikeOff("");
+  fist->StrikeOn("");
   Swing();
   EXPECT_EQ(health->currentHealth, 70);
 }

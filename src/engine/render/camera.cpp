@@ -1,7 +1,10 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include <glm/trigonometric.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/reflect/registry.h"
@@ -17,6 +20,12 @@ std::vector<Camera*>& LiveCameras() {
 }
 
 }  // namespace
+
+float Camera::VerticalFieldOfView(float aspect) const {
+  if (minHorizontalFieldOfView <= 0 || aspect <= 0) return fieldOfView;
+  float fitWidth = glm::degrees(2 * std::atan(std::tan(glm::radians(minHorizontalFieldOfView) / 2) / aspect));
+  return std::max(fieldOfView, fitWidth);
+}
 
 void Camera::OnEnable() { LiveCameras().push_back(this); }
 
@@ -37,6 +46,7 @@ Camera* Camera::main() {
 
 QF_REGISTER_TYPE(Camera) {
   type.field("fieldOfView", &Camera::fieldOfView);
+  type.field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView);
   type.field("nearClip", &Camera::nearClip);
   type.field("farClip", &Camera::farClip);
   type.field("depth", &Camera::depth);

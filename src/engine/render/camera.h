@@ -10,9 +10,15 @@ namespace qf {
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
+  // Narrow (portrait) windows widen the vertical angle so the horizontal one stays at least
+  // this; 0 keeps fieldOfView at every shape.
+  float minHorizontalFieldOfView = 0.0f;
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   float depth = 0.0f;
+
+  // The vertical angle, in degrees, drawn in a view of this width over height.
+  float VerticalFieldOfView(float aspect) const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -34,6 +34,7 @@ void KeyShortcut::Press() {
   if (ui::Pointer::HitTest(centre).widget != button) return;  // covered, hidden or untouchable
   held_ = true;
   button->OnPointerDown(centre);
+  if (!hold) Release();
 }
 
 void KeyShortcut::Release() {
@@ -47,6 +48,7 @@ void KeyShortcut::Release() {
 QF_REGISTER_TYPE(KeyShortcut) {
   type.field("key", &KeyShortcut::key);
   type.field("alternateKey", &KeyShortcut::alternateKey);
+  type.field("hold", &KeyShortcut::hold);
   type.need("", needs::Beside<ui::Button>("the key presses it"));
 }
 

@@ -88,17 +88,19 @@ void PlayInput::Handle(const SDL_Event& event) {
   }
 }
 
-void PlayInput::Update() {
+void KeySteering::Update(Vec2 stick) {
   // The on-screen stick under the pointer owns the axis; it centres the axis when let go, and
   // the keys still held take it back in the next frame.
   if (ui::Joystick::held()) {
     steering_ = false;
     return;
   }
-  Vec2 axis = KeyAxis() + Input::SteeredAxis(stick_);
+  Vec2 axis = PlayInput::KeyAxis() + Input::SteeredAxis(stick);
   bool steering = axis != Vec2(0.0f);
   if (steering || steering_) Input::SetAxis(axis);  // clamped there
   steering_ = steering;
 }
+
+void PlayInput::Update() { keys_.Update(stick_); }
 
 }  // namespace qf::render

@@ -17,6 +17,18 @@ typedef struct _SDL_GameController SDL_GameController;
 
 namespace qf::render {
 
+// The movement keys' half, without SDL, so that a headless run (the driver's `key down w`)
+// steers the same way: it writes the axis from the held keys plus `stick` while either is
+// deflected, and once more when they come back; not while the pointer holds the on-screen
+// joystick.
+class KeySteering {
+ public:
+  void Update(Vec2 stick = Vec2(0.0f));
+
+ private:
+  bool steering_ = false;
+};
+
 class PlayInput {
  public:
   PlayInput();
@@ -36,7 +48,7 @@ class PlayInput {
  private:
   SDL_GameController* controller_ = nullptr;
   Vec2 stick_{0.0f};
-  bool steering_ = false;
+  KeySteering keys_;
 };
 
 }  // namespace qf::render

@@ -32,8 +32,9 @@ mat4 Limb(std::vector<Solid>& out, const mat4& joint, float upper, float lower, 
 
 }  // namespace
 
-FigureJoints AddFigure(const Figure& figure, const FigurePose& pose, const mat4& root, std::vector<Solid>& out) {
-  mat4 base = glm::scale(root, Vec3(figure.height));
+FigureJoints AddFigure(const Figure& shown, const FigurePose& pose, const mat4& root, std::vector<Solid>& out) {
+  const Figure::Colors figure = shown.colorsNow();
+  mat4 base = glm::scale(root, Vec3(shown.height));
   base = Turn(base, pose.spin, {0, 1, 0});
   base = Turn(base, -pose.fall, {1, 0, 0});  // tips backwards about the feet
   mat4 pelvis = Move(base, {0, kPelvisHeight + pose.bob, 0});

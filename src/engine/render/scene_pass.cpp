@@ -119,7 +119,7 @@ glm::mat4 ScenePassRenderer::ViewProjection(const Camera& camera, float aspect) 
   glm::mat4 pose = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
   // The game's frame looks down +z with x to the right; GL's looks down -z.
   glm::mat4 view = glm::scale(glm::mat4(1.0f), {1, 1, -1}) * glm::inverse(pose);
-  glm::mat4 projection = glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip, camera.farClip);
+  glm::mat4 projection = glm::perspective(glm::radians(camera.VerticalFieldOfView(aspect)), aspect, camera.nearClip, camera.farClip);
   return projection * view;
 }
 

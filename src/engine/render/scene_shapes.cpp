@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/needs.h"
 #include "engine/reflect/registry.h"
+#include "engine/time/clock.h"
 #include "engine/render/scene_geometry.h"
 #include "engine/ui/graphics.h"
 
@@ -27,6 +30,19 @@ const std::vector<MeshShape*>& MeshShape::live() { return Live<MeshShape>(); }
 void Figure::OnEnable() { Live<Figure>().push_back(this); }
 void Figure::OnDisable() { std::erase(Live<Figure>(), this); }
 const std::vector<Figure*>& Figure::live() { return Live<Figure>(); }
+
+void Figure::Flash() {
+  flashed_ = true;
+  flashedAt_ = Time::timeAsDouble();
+}
+
+Figure::Colors Figure::colorsNow() const {
+  if (!flashed_) return {bodyColor, legColor, skinColor};
+  float left = 1 - float(Time::timeAsDouble() - flashedAt_) / kFlashSeconds;
+  float glow = 0.75f * std::clamp(left, 0.0f, 1.0f);
+  auto lit = [glow](Vec4 c) { return Vec4(glm::mix(Vec3(c), Vec3(1.0f), glow), c.a); };
+  return {lit(bodyColor), lit(legColor), lit(skinColor)};
+}
 
 void WorldBar::OnEnable() { Live<WorldBar>().push_back(this); }
 void WorldBar::OnDisable() { std::erase(Live<WorldBar>(), this); }

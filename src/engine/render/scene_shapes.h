@@ -34,9 +34,21 @@ class Figure : public Component {
   Vec4 skinColor{0.85f, 0.66f, 0.5f, 1.0f};
   float height = 1.0f;  // a scale on the 1.8 m figure
 
+  // Lights the figure up white for a moment of game time, fading out: a blow landing on it.
+  static constexpr float kFlashSeconds = 0.18f;
+  void Flash();
+  struct Colors {
+    Vec4 bodyColor, legColor, skinColor;
+  };
+  Colors colorsNow() const;  // as drawn this frame, the flash included
+
   void OnEnable() override;
   void OnDisable() override;
   static const std::vector<Figure*>& live();
+
+ private:
+  bool flashed_ = false;
+  double flashedAt_ = 0;
 };
 
 class FigureBone : public Component {

@@ -4,10 +4,16 @@
 #include <cmath>
 
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref_traits.h"
+#include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/scene_shapes.h"
 #include "engine/time/clock.h"
 
 using qf::Vec3;
@@ -28,13 +34,61 @@ float Ease(float rate) { return rate > 0 ? std::min(1.0f, rate * qf::Time::delta
 
 float LerpAngle(float from, float to, float t) { return from + std::remainder(to - from, 360.0f) * t; }
 
+bool IsSolid(const qf::render::MeshShape& shape) {
+  if (shape.shape != qf::render::MeshShape::Kind::Box) return false;
+  for (auto* collider : shape.gameObject()->GetComponents<qf::Collider>())
+    if (collider->enabled() && !collider->isTrigger) return true;
+  return false;
+}
+
+// Where, as a share of the way from `from` to `to`, the segment enters the box; none (above 1)
+// when it misses it or starts inside it.
+float EntryAlong(const qf::render::MeshShape& box, Vec3 from, Vec3 to) {
+  glm::mat4 toBox = glm::inverse(glm::scale(glm::translate(box.gameObject()->transform.localToWorld(), box.center),
+                                            box.size));
+  Vec3 a(toBox * glm::vec4(from, 1)), b(toBox * glm::vec4(to, 1));
+  Vec3 d = b - a;
+  float enter = 0, leave = 1;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(d[axis]) < 1e-6f) {
+      if (std::abs(a[axis]) > 0.5f) return 2;
+      continue;
+    }
+    float t0 = (-0.5f - a[axis]) / d[axis], t1 = (0.5f - a[axis]) / d[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return 2;
+  }
+  return enter > 0 ? enter : 2;
+}
+
 }  // namespace
+
+Vec3 FollowCamera::ClearOfSolids(Vec3 from, Vec3 to, float clearance) {
+  float nearest = 2;
+  for (const qf::render::MeshShape* shape : qf::render::MeshShape::live())
+    if (IsSolid(*shape)) nearest = std::min(nearest, EntryAlong(*shape, from, to));
+  if (nearest > 1) return to;
+  float length = glm::length(to - from);
+  float kept = std::max(0.0f, nearest * length - clearance);
+  return from + (to - from) * (length > 0 ? kept / length : 0.0f);
+}
+
+Vec3 FollowCamera::Unblocked(Vec3 from, Vec3 wanted) const {
+  Vec3 kept = ClearOfSolids(from, wanted, clearance);
+  float lost = glm::length(wanted - from) - glm::length(kept - from);
+  if (lost <= 0) return kept;
+  // Pulled in, it rises by as much as it lost, so it looks down on the target from over it.
+  return ClearOfSolids(from, kept + Vec3(0, lost, 0), clearance);
+}
+
+float FollowCamera::WantedYaw() const { return YawOf(target->transform.forward()); }
 
 void FollowCamera::LateUpdate() {
   if (!target) return;
-  const qf::Transform& followed = target->transform;
-  Vec3 at = followed.position();
-  float wantedYaw = YawOf(followed.forward());
+  Vec3 at = target->transform.position();
+  float wantedYaw = WantedYaw();
   float wantedHeight = at.y + height;
   if (!placed_) {
     yaw_ = wantedYaw;
@@ -45,9 +99,24 @@ void FollowCamera::LateUpdate() {
   }
   Vec3 wanted = at - Heading(yaw_) * distance;
   wanted.y = cameraHeight_;
-  transform().setPosition(placed_ ? glm::mix(transform().position(), wanted, Ease(smoothing)) : wanted);
+  Vec3 eased = placed_ ? glm::mix(transform().position(), wanted, Ease(smoothing)) : wanted;
+  Vec3 above = at + Vec3(0, lookHeight, 0);
+  Vec3 placed = Unblocked(above, eased);
+  transform().setPosition(placed);
   placed_ = true;
-  transform().LookAt(at);
+  transform().LookAt(placed + KeepingFeetInView(above + Heading(yaw_) * lookAhead - placed, at - placed));
+}
+
+Vec3 FollowCamera::KeepingFeetInView(Vec3 look, Vec3 toFeet) const {
+  auto* camera = GetComponent<qf::Camera>();
+  if (!camera) return look;
+  auto down = [](Vec3 v) { return std::atan2(-v.y, glm::length(qf::Vec2(v.x, v.z))); };
+  float widest = glm::radians(camera->fieldOfView) / 2 * kFeetFromCentre;
+  float lookDown = down(look);
+  if (down(toFeet) - lookDown <= widest) return look;
+  float pitch = down(toFeet) - widest;
+  Vec3 flat = glm::normalize(Vec3(look.x, 0, look.z));
+  return flat * std::cos(pitch) - Vec3(0, std::sin(pitch), 0);
 }
 
 QF_REGISTER_TYPE(FollowCamera) {
@@ -57,4 +126,7 @@ QF_REGISTER_TYPE(FollowCamera) {
   type.field("smoothing", &FollowCamera::smoothing);
   type.field("heightDamping", &FollowCamera::heightDamping);
   type.field("rotationDamping", &FollowCamera::rotationDamping);
+  type.field("lookAhead", &FollowCamera::lookAhead);
+  type.field("lookHeight", &FollowCamera::lookHeight);
+  type.field("clearance", &FollowCamera::clearance);
 }

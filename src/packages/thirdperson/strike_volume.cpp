@@ -33,9 +33,23 @@ qf::GameObject* StrikeVolume::Owner() const {
   return gameObject()->root();
 }
 
+// The character a collider belongs to, or its own object when it has no health.
+qf::Object* StrikeVolume::Struck(qf::GameObject& hit) {
+  if (CharacterHealth* health = HealthOf(&hit)) return health;
+  return &hit;
+}
+
+bool StrikeVolume::Lands(qf::GameObject& hit) const {
+  if (!strikeActive) return false;
+  qf::Object* struck = Struck(hit);
+  return std::none_of(met_.begin(), met_.end(), [&](const auto& m) { return m.get() == struck; });
+}
+
 void StrikeVolume::OnTriggerEnter(qf::Collider& other) {
   qf::GameObject* hit = other.gameObject();
-  if (!strikeActive || !IsTarget(*hit)) return;
+  if (!Lands(*hit)) return;
+  met_.push_back(Struck(*hit));
+  if (!IsTarget(*hit)) return;
   if (CharacterHealth* health = HealthOf(hit)) health->Damage(damage);
 }
 
@@ -44,7 +58,10 @@ bool StrikeVolume::IsTarget(const qf::GameObject& object) const {
 }
 
 void StrikeVolume::StrikeOn(const std::string& kind) {
-  if (kind.empty() || kind == damageType) strikeActive = true;
+  if (kind.empty() || kind == damageType) {
+    strikeActive = true;
+    met_.clear();
+  }
 }
 
 void StrikeVolume::StrikeOff(const std::string& kind) {

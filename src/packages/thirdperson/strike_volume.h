@@ -2,7 +2,8 @@
 // A strike volume: a trigger collider on a fist, foot or weapon. While the strike is active
 // (between the animation events StrikeOn and StrikeOff) a collider entering it whose object is
 // tagged with one of `targetTags` takes `damage` on the CharacterHealth of its object or the
-// nearest one above it.
+// nearest one above it. A strike meets each character once: a body knocked out of the volume
+// and back in during the same strike is not struck again.
 //
 // The owner's Animator fires StrikeOn/StrikeOff on the owner's object, not on the limb, so at
 // Awake the volume makes sure its owner carries a StrikeEventRelay that passes them down to it.
@@ -35,4 +36,11 @@ class StrikeVolume : public qf::Component {
 
   bool IsTarget(const qf::GameObject& object) const;
   qf::GameObject* Owner() const;
+  // Whether a collider of `hit` entering now is a blow of the active strike: the strike is on
+  // and has not met that character (or object) yet.
+  bool Lands(qf::GameObject& hit) const;
+
+ private:
+  static qf::Object* Struck(qf::GameObject& hit);
+  std::vector<qf::Ref<qf::Object>> met_;  // the characters the active strike has met
 };

@@ -45,6 +45,11 @@ Vec3 MoveDirection(Vec2 stick, float cameraYawDegrees) {
   return glm::normalize(forward * stick.y + right * stick.x);
 }
 
+Vec3 Heading(float yawDegrees) {
+  float yaw = glm::radians(yawDegrees);
+  return {std::sin(yaw), 0, std::cos(yaw)};
+}
+
 }  // namespace
 
 void ThirdPersonController::Awake() {
@@ -59,18 +64,30 @@ void ThirdPersonController::OnDisable() {
 
 void ThirdPersonController::FixedUpdate() {
   // A kinematic body is held by the game (a strike, a block): the stick does not move it.
-  if (!body_ || body_->isKinematic) return SetAnimatorSpeed(0);
+  if (!body_ || body_->isKinematic) {
+    turning_ = false;
+    return SetAnimatorSpeed(0);
+  }
   Vec2 stick = qf::Input::axis();
   float deflection = std::min(glm::length(stick), 1.0f);
-  Vec3 direction = MoveDirection(stick, CameraYaw());
-  Vec3 velocity = direction * (moveSpeed * deflection);
-  body_->setVelocity({velocity.x, body_->velocity().y, velocity.z});
   if (deflection > 0) {
-    float yaw = YawOf(transform().forward());
-    float turned = TurnToward(yaw, YawOf(direction), turnSpeed * qf::Time::fixedDeltaTime());
-    transform().setRotation(glm::angleAxis(glm::radians(turned), Vec3(0, 1, 0)));
+    wantedYaw_ = YawOf(MoveDirection(stick, CameraYaw()));
+    turning_ = true;
+    heldFor_ += qf::Time::fixedDeltaTime();
+  } else {
+    heldFor_ = 0;
   }
-  SetAnimatorSpeed(deflection);
+  if (turning_) {
+    float yaw = YawOf(transform().forward());
+    float turned = TurnToward(yaw, wantedYaw_, turnSpeed * qf::Time::fixedDeltaTime());
+    transform().setRotation(glm::angleAxis(glm::radians(turned), Vec3(0, 1, 0)));
+    turning_ = deflection > 0 || std::abs(std::remainder(wantedYaw_ - turned, 360.0f)) > 0.5f;
+  }
+  // The first moment of a deflection only turns, so a tap faces the fighter the way it asks.
+  float walking = heldFor_ > pivotTime ? deflection : 0.0f;
+  Vec3 velocity = Heading(wantedYaw_) * (moveSpeed * walking);
+  body_->setVelocity({velocity.x, body_->velocity().y, velocity.z});
+  SetAnimatorSpeed(walking);
 }
 
 void ThirdPersonController::SetAnimatorSpeed(float speed) {
@@ -80,5 +97,6 @@ void ThirdPersonController::SetAnimatorSpeed(float speed) {
 QF_REGISTER_TYPE(ThirdPersonController) {
   type.field("moveSpeed", &ThirdPersonController::moveSpeed);
   type.field("turnSpeed", &ThirdPersonController::turnSpeed);
+  type.field("pivotTime", &ThirdPersonController::pivotTime);
   type.need("", qf::needs::Beside<qf::Rigidbody>("it moves the body"));
 }
