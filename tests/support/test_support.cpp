@@ -114,6 +114,7 @@ Options DrivenRunOptions(const std::filesystem::path& dataDir) {
   options.dataDir = (dataDir / "data").string();
   options.freshData = true;
   options.localConfig = true;
+  options.seed = kTestSeed;  // a driven test replays the same draws every run
   return options;
 }
 

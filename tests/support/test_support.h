@@ -63,6 +63,10 @@ bool MountSmallDisk(const std::filesystem::path& folder, size_t bytes);
 // ad state, the dispatcher's statics and the sandbox SDKs.
 void ResetLaunchState();
 
+// The seed every driven test and scenario runs with (scenarios get `--seed 1` in
+// tests/CMakeLists.txt), so that a failure replays; a test of what varies between starts
+// launches the game without one.
+constexpr uint64_t kTestSeed = 1;
 // A driven, headless run on the test assets, with its own fresh data folder under `dataDir`
 // and the shipped ad configuration (no request to the configuration server).
 Options DrivenRunOptions(const std::filesystem::path& dataDir);
