@@ -530,6 +530,8 @@ def level_end_panels():
                      PALETTE["good"], id="resumeButton", key="escape"),
         panel_button("HomeButton", "HOME", [hud_button("HomeButtonPressed")], (-180, -120), PALETTE["muted"]),
         panel_button("RestartButton", "RESTART", [hud_button("RestartButtonPressed")], (180, -120), PALETTE["accentDark"])])
+    # The menu keys work its buttons (Escape stays RESUME's own key).
+    paused["components"].append(comp("MenuScreen"))
     refill = panel("HealthRefillPanel", "healthRefill", "LOW HEALTH", [
         label("Offer", "Refill your health to keep fighting?", pos=(0, 120), size=(900, 90), font=42),
         panel_button("VideoButton", "WATCH VIDEO", [hud_button("WatchAdToRefillHealth", "RefillHealth")], (-220, -40),
