@@ -718,8 +718,10 @@ class UiMenuFocusTest : public UiTest {
         Named(Box("Hidden", {0, -450}, {300, 100}, {ImageOf(), ButtonSaying("Hidden")}), "hidden", false),
         Box("Low", {350, -600}, {300, 100}, {ImageOf(), ButtonSaying("Low")})};
     json popup = Named(Fill("Popup", {Keys("no", "no")}), "popup", false);
+    json slider = Box("Slider", {-200, 200}, {300, 60}, {{{"type", "Slider"}, {"fields", {{"value", 0.5}}}}},
+                      {Fill("Background", {ImageOf()})});
     popup["children"] = List{Box("Yes", {-200, 400}, {300, 100}, {ImageOf(), ButtonSaying("Yes")}),
-                             Named(Box("No", {200, 400}, {300, 100}, {ImageOf(), ButtonSaying("No")}), "no")};
+                             Named(Box("No", {200, 400}, {300, 100}, {ImageOf(), ButtonSaying("No")}), "no"), slider};
     Build({ProbeObject(), CanvasRoot("Canvas", {1080, 1920}, {menu, popup})});
   }
   void TearDown() override {
@@ -774,6 +776,15 @@ TEST_F(UiMenuFocusTest, KeysPressTheFocusAndEscapeTheTopScreensCancel) {
   EXPECT_EQ(Focused(), "Yes");
   Tap("left");
   EXPECT_EQ(Focused(), "Yes") << "the menu's buttons under the pop-up are out of reach of the keys";
+  Tap("down");
+  EXPECT_EQ(Focused(), "Slider");
+  auto* slider = At("Canvas/Popup/Slider")->GetComponent<ui::Slider>();
+  Tap("right");
+  Tap("right");
+  Tap("left");
+  Tap("return");
+  EXPECT_FLOAT_EQ(slider->value, 0.6f) << "left and right step a focused slider; Return leaves it";
+  EXPECT_EQ(Focused(), "Slider");
   probe().words.clear();
   Tap("escape");
   EXPECT_EQ(probe().words, Words{"No"}) << "Escape presses the pop-up's cancel button";

@@ -34,7 +34,7 @@ bool Reachable(Selectable& widget) {
 }
 
 bool Focusable(Selectable& widget, const MenuScreen& screen) {
-  bool kind = dynamic_cast<Button*>(&widget) || dynamic_cast<InputField*>(&widget);
+  bool kind = dynamic_cast<Button*>(&widget) || dynamic_cast<InputField*>(&widget) || dynamic_cast<Slider*>(&widget);
   return kind && widget.IsInteractable() && IsUnder(widget.gameObject(), screen.gameObject()) && Reachable(widget);
 }
 
@@ -152,6 +152,12 @@ Selectable* focused() {
 
 bool MoveFocus(Move move) {
   keysInUse = true;
+  // Left and right move a focused slider's value, a tenth of its range a step.
+  if (auto* slider = dynamic_cast<Slider*>(focused()); slider && (move == Move::Left || move == Move::Right)) {
+    float step = (slider->maxValue - slider->minValue) / 10;
+    slider->SetValue(slider->value + (move == Move::Right ? step : -step));
+    return true;
+  }
   std::vector<Selectable*> widgets = Candidates();
   if (widgets.empty()) return false;
   auto at = std::find(widgets.begin(), widgets.end(), focus.get());
@@ -172,6 +178,7 @@ bool MoveFocus(Move move) {
 bool Press() {
   keysInUse = true;
   Selectable* widget = focused();
+  if (dynamic_cast<Slider*>(widget)) return false;  // a click would set it to its middle
   return widget && Pointer::ClickObject(widget->gameObject()).widget == widget;
 }
 

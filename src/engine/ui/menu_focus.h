@@ -1,8 +1,9 @@
 #pragma once
 // Menus played with keys or a game controller. A `MenuScreen` marks a screen or a pop-up; the
 // top-most active one in drawing order owns the keys. The arrows (a controller's d-pad) move the
-// focus to the nearest button or input field in that direction, Tab and Shift+Tab through them in
-// reading order; Return (the controller's A) presses the focused one with a click at its centre,
+// focus to the nearest button, slider or input field in that direction (left and right move a
+// focused slider's value instead), Tab and Shift+Tab through them in reading order; Return (the
+// controller's A) presses the focused button or field with a click at its centre,
 // through the pointer's rules; Escape (B, Start, Back) presses the screen's `cancelButton`, or runs
 // `onCancel` when it has none. Only widgets a touch at their centre would reach take the focus, so
 // a covered, hidden or disabled one is skipped. The focus appears with the first of these keys and
