@@ -1,6 +1,6 @@
 // A player on the keyboard alone goes through the shipped menus: types a name, walks through the
 // garage and the level selection and back, plays into level 1, comes home through the pause panel
-// and quits, asked first. Only `key down` and `key up` reach the game (and `type`, the text the
+// and quits, asked first; in a level Escape also declines the offers over the fight. Only `key down` and `key up` reach the game (and `type`, the text the
 // window's typing sends to the name field).
 #include <gtest/gtest.h>
 
@@ -107,6 +107,20 @@ TEST_F(MenuKeysTest, AKeyboardPlayerWalksTheMenusPlaysALevelAndQuitsWhenItSaysYe
   EXPECT_FALSE(Application::quitRequested());
   Tap("return");
   EXPECT_TRUE(Application::quitRequested());
+}
+
+// In a level Escape declines the health-refill offer and closes the no-video notice, which
+// cover the pause button.
+TEST_F(MenuKeysTest, EscapeDeclinesTheOffersOverTheFight) {
+  StartLevel();
+  for (const char* panel : {"Canvas/HealthRefillPanel", "Canvas/NoVideoPanel"}) {
+    SCOPED_TRACE(panel);
+    Run(std::string("call ") + panel + " SetActive true");
+    Run("wait 0.5");
+    Tap("escape");
+    EXPECT_FALSE(Active(panel));
+    EXPECT_FALSE(Active("Canvas/PausePanel"));
+  }
 }
 
 }  // namespace
