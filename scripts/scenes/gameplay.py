@@ -543,7 +543,7 @@ def level_end_panels():
                        id="insufficient", active=False)
     no_video = panel("NoVideoPanel", "noVideo", "NO VIDEO", [
         label("Message", "No video is available right now.\nPlease try again later.", pos=(0, 40), size=(900, 200), font=42),
-        panel_button("OkButton", "OK", [hide("noVideo")], (0, -220), PALETTE["accent"])])
+        panel_button("OkButton", "OK", [hide("noVideo")], (0, -220), PALETTE["accent"], id="noVideoOk")])
     loading = obj("Loading", comps(rect((0, 0), (0, 0), (0, 0), (1, 1)), image(PALETTE["backdrop"]),
                                    comp("SceneLoader", loadingBar=ref("loadingBar", "Slider"), scene="MainMenu",
                                         loadingText=ref("loadingText", "Text"))), children=[
@@ -553,6 +553,12 @@ def level_end_panels():
             obj("Background", [stretch(), image(PALETTE["panel"], raycast=False)]),
             obj("Fill", [stretch(), image(PALETTE["accent"], raycast=False)], id="loadingFill")], id="loadingBar"),
         label("Percent", "0%", pos=(0, -160), size=(400, 80), font=44, id="loadingText")], id="loading", active=False)
+    # The menu keys work these panels' buttons: on the pause panel Escape stays RESUME's own key,
+    # on the offer and the notice it declines. The level's end panels keep Return on NEXT and
+    # RETRY alone, so a key never presses those twice.
+    paused["components"].append(comp("MenuScreen"))
+    refill["components"].append(comp("MenuScreen", cancelButton=ref("refillDecline", "Button")))
+    no_video["components"].append(comp("MenuScreen", cancelButton=ref("noVideoOk", "Button")))
     return [completed, failed, paused, refill, insufficient, no_video, loading]
 
 

@@ -6,7 +6,7 @@ Each fighter's display carries its own previous/next arrows, so an arrow can nam
 neighbour it shows (VehicleToShow takes the fighter's index); the first fighter has no
 previous arrow and the last no next arrow, so browsing stops at both ends.
 """
-from widgets import PALETTE, button, component, hung_from_top, image, label, obj, rect, ref, show, hide, \
+from widgets import PALETTE, button, component, hung_from_top, image, label, menu_screen, obj, rect, ref, show, hide, \
     stretch, text, wire
 
 PANEL = "VehicleSelectionPanel"
@@ -88,7 +88,7 @@ def bar(name, caption, fill, y):
 def top_bar():
     back = button("BackButton", "BACK",
                   [wire("MenuManager", "MenuManager", "VehicleSelectionBackButtonPressed")],
-                  pos=(-790, 460), size=(240, 100))
+                  pos=(-790, 460), size=(240, 100), id="GarageBack")
     name = label("PlayerName", "You", pos=(-420, 460), size=(440, 90), font=48,
                  align="MiddleLeft", id="GaragePlayerName", ellipsis=True)
     coins = obj("Coins", [rect((760, 460), (320, 90)), image(PALETTE["panel"])], children=[
@@ -105,10 +105,11 @@ def insufficient_coins_popup():
         label("Body", "Win levels or watch a video for free coins.", pos=(0, 30),
               size=(840, 120), font=40),
         button("OkButton", "OK", [wire(PANEL, CONTROLLER, "Disable")], pos=(0, -150),
-               size=(320, 110)),
+               size=(320, 110), id="InsufficientCoinsOk"),
     ])
     # The dimmed backdrop takes every touch, so nothing behind the pop-up can be pressed.
-    return obj(POPUP, [stretch(), image([0, 0, 0, 0.7])], children=[box], id=POPUP, active=False)
+    return obj(POPUP, [stretch(), image([0, 0, 0, 0.7]), menu_screen(cancel="InsufficientCoinsOk")],
+               children=[box], id=POPUP, active=False)
 
 
 def panel():
@@ -138,7 +139,8 @@ def panel():
         handling=[stats["handling"] for stats in FIGHTERS],
         brake=[stats["brake"] for stats in FIGHTERS],
     )
-    return obj(PANEL, [stretch(), image(PALETTE["backdrop"]), controller], id=PANEL, active=False,
+    keys = menu_screen(cancel="GarageBack", first="GaragePlay")
+    return obj(PANEL, [stretch(), image(PALETTE["backdrop"]), controller, keys], id=PANEL, active=False,
                children=[
                    *top_bar(),
                    obj("Fighters", [stretch()], children=fighters),

@@ -7,7 +7,7 @@ locked look, 6 the row of star slots. 1, 3 and 5 are plain decoration; 3 and 5 c
 lock shade, so the level number and the star tray show on locked buttons too. Every button
 starts locked; the controller opens them.
 """
-from widgets import PALETTE, button, component, hung_from_top, image, label, obj, rect, ref, show, stretch, \
+from widgets import PALETTE, button, component, hung_from_top, image, label, menu_screen, obj, rect, ref, show, stretch, \
     text, wire
 
 PANEL = "LevelSelectionPanel"
@@ -82,7 +82,7 @@ def panel():
     levels = [level_button(i) for i in range(LEVELS)]
     back = button("BackButton", "BACK",
                   [wire("MenuManager", "MenuManager", "LevelSelectionBackButtonPressed")],
-                  pos=(-790, 460), size=(240, 100), font=44)
+                  pos=(-790, 460), size=(240, 100), font=44, id="LevelSelectionBack")
     unlock = button("UnlockNextLevelButton", "UNLOCK NEXT LEVEL",
                     [wire(PANEL, "LevelSelectionUIController", "Setting"),
                      show(OFFER_POPUP)],
@@ -93,7 +93,8 @@ def panel():
                            starSprite=EARNED_STAR,
                            totalCoins=ref("LevelSelectionCoins", "Text"),
                            unlockNextLevelButton=ref("UnlockNextLevelButton", "Button"))
-    return obj(PANEL, [stretch(), image(PALETTE["backdrop"]), controller], id=PANEL, active=False,
+    keys = menu_screen(cancel="LevelSelectionBack", first=levels[0]["id"])
+    return obj(PANEL, [stretch(), image(PALETTE["backdrop"]), controller, keys], id=PANEL, active=False,
                children=[
                    hung_from_top(obj("Title", [rect((0, 460), (900, 110)), text("SELECT LEVEL", 72)])),
                    hung_from_top(back),

@@ -12,7 +12,7 @@ sys.dont_write_bytecode = True  # the panel modules are imported; leave no cache
 
 import garage  # noqa: E402
 import level_selection  # noqa: E402
-from widgets import (PALETTE, button, component, image, label, obj, progress_bar, rect, ref,  # noqa: E402
+from widgets import (PALETTE, button, component, image, label, menu_screen, obj, progress_bar, rect, ref,  # noqa: E402
                      screen_canvas, show, stretch, text, wire, write_scene)
 
 ASSETS = os.path.join(HERE, "..", "..", "assets")
@@ -86,7 +86,7 @@ def main_menu_panel():
     title = label("Title", "QUORBEK FIGHT", pos=(0, 300), size=(1500, 160), font=112,
                   color=PALETTE["accent"])
     play = button("PlayButton", "PLAY", [menu_call("MainMenuPlayButtonPressed")],
-                  pos=(0, -40), size=(600, 150), font=68)
+                  pos=(0, -40), size=(600, 150), font=68, id="mainMenuPlay")
     row_y, row_size = -240, (400, 120)
     settings = button("SettingsButton", "SETTINGS", [main_menu_call("Setting"), show("SettingsPanel")],
                       pos=(-660, row_y), size=row_size, color=PALETTE["accentDark"])
@@ -117,7 +117,9 @@ def main_menu_panel():
     content = obj("Content", [stretch(), slide],
                   [player, coins, title, name_entry(), play, settings, free_coins, rate_us, more_games,
                     save_notice])
-    return obj("MainMenuPanel", [stretch(), controller], [content], id="MainMenuPanel")
+    # The back key asks before it quits.
+    keys = menu_screen(first="mainMenuPlay", on_cancel=[menu_call("ButtonSound"), show("quitPopup")])
+    return obj("MainMenuPanel", [stretch(), controller, keys], [content], id="MainMenuPanel")
 
 
 # ---- Settings ----------------------------------------------------------------------------------
@@ -193,7 +195,7 @@ def settings_panel():
                            pos=CONTROL_POS, size=CONTROL_SIZE, color=PALETTE["accentDark"], font=36)),
         label("NetworkNote", NETWORK_NOTE, pos=(0, -320), size=(1500, 90), font=30, color=PALETTE["muted"]),
         button("CloseButton", "DONE", [menu_call("CancelSetting"), close_window("settingsWindow")],
-               pos=(0, -420), size=(360, 110)),
+               pos=(0, -420), size=(360, 110), id="settingsDone"),
     ])
     def pair(name):
         return [ref(name + "On", "Button"), ref(name + "Off", "Button")]
@@ -207,7 +209,7 @@ def settings_panel():
                         windowSizeText=ref("windowSizeText", "Text"),
                         networkButton=pair("network"),
                         reminderButton=pair("reminder"))
-    return obj("SettingsPanel", [stretch(), image(DIMMER), setting], [content],
+    return obj("SettingsPanel", [stretch(), image(DIMMER), setting, menu_screen(cancel="settingsDone")], [content],
                id="SettingsPanel", active=False)
 
 
@@ -237,30 +239,33 @@ def controls_panel():
         button("ResetButton", "RESET KEYS", [wire("ControlsPanel", "ControlsScreen", "ResetKeys")],
                pos=(-230, -420), size=(400, 110), color=PALETTE["locked"]),
         button("CloseButton", "DONE", [menu_call("ButtonSound"), close_window("controlsWindow")],
-               pos=(230, -420), size=(400, 110)),
+               pos=(230, -420), size=(400, 110), id="controlsDone"),
     ])
     screen = component("ControlsScreen", gameKeys=[key for _, key in BINDABLE_MOVES],
                        keyLabels=[ref(f"keyLabel{i}", "Text") for i in range(len(BINDABLE_MOVES))],
                        hint=ref("controlsHint", "Text"))
-    return obj("ControlsPanel", [stretch(), image(DIMMER), screen], [content], id="ControlsPanel", active=False)
+    keys = menu_screen(cancel="controlsDone")
+    return obj("ControlsPanel", [stretch(), image(DIMMER), screen, keys], [content], id="ControlsPanel", active=False)
 
 
 # ---- Pop-ups -----------------------------------------------------------------------------------
 
 def popup(popup_id, name, title, message, buttons):
     """A dimmed screen that takes every touch, with a window of a title, a message and buttons
-    along its bottom."""
+    along its bottom. The back key presses the last button (the one that declines)."""
     spacing = 440
     first_x = -spacing * (len(buttons) - 1) / 2
     placed = [button(b_name, caption, clicks, pos=(first_x + i * spacing, -170), size=(400, 110),
-                     color=color)
+                     color=color, id=popup_id + b_name)
               for i, (b_name, caption, clicks, color) in enumerate(buttons)]
+    declines = placed[-1]["id"]
     content = window(popup_id + "Window", (1000, 560), [
         label("Title", title, pos=(0, 170), size=(900, 110), font=64, color=PALETTE["accent"]),
         label("Message", message, pos=(0, 20), size=(900, 140), font=40),
         *placed,
     ])
-    return obj(name, [stretch(), image(DIMMER)], [content], id=popup_id, active=False)
+    keys = menu_screen(cancel=declines, first=declines)
+    return obj(name, [stretch(), image(DIMMER), keys], [content], id=popup_id, active=False)
 
 
 def popups():
@@ -290,8 +295,13 @@ def popups():
     no_video = popup("rewardedVideoNotAvailablePanel", "RewardedVideoNotAvailablePanel", "NO VIDEO",
                      "No video is ready right now. Please try again later.",
                      ok("rewardedVideoNotAvailablePanel"))
+    # Asked by the back key on the main menu; NO (and the back key again) keeps playing.
+    quit_question = popup("quitPopup", "QuitPopup", "QUIT QUORBEK FIGHT?", "", [
+        ("YesButton", "YES", [menu_call("QuitGame")], PALETTE["locked"]),
+        ("NoButton", "NO", [menu_call("ButtonSound"), closes("quitPopup")], PALETTE["good"]),
+    ])
     # Later pop-ups draw on top: the no-video notice can open over the unlock offer.
-    return [unlock, rate, congrats, no_video]
+    return [unlock, rate, congrats, no_video, quit_question]
 
 
 # ---- Loading screen ----------------------------------------------------------------------------
@@ -300,7 +310,8 @@ def loading_screen():
     bar = progress_bar("LoadingBar", (0, -60), (1100, 60), "loadingBar", "loadingFill")
     loader = component("SceneLoader", loadingBar=ref("loadingBar", "Slider"), scene=GAMEPLAY_SCENE,
                        loadingText=ref("loadingText", "Text"))
-    return obj("Loading", [stretch(), image(PALETTE["backdrop"]), loader], [
+    # A screen of its own, so the menu keys leave the screens under it alone.
+    return obj("Loading", [stretch(), image(PALETTE["backdrop"]), loader, menu_screen()], [
         label("Title", "GET READY", pos=(0, 160), size=(1200, 140), font=96, color=PALETTE["accent"]),
         bar,
         label("LoadingText", "Loading Progress: 0%", pos=(0, -170), size=(1100, 90), font=48,

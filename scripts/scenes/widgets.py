@@ -123,6 +123,19 @@ def hung_from_top(o):
     return o
 
 
+def menu_screen(cancel=None, first=None, on_cancel=None):
+    """Marks a screen or pop-up for the menu keys: Escape presses the button `cancel` (an id) or
+    runs `on_cancel` (a list of `wire(...)`); `first` (an id) takes the focus when it opens."""
+    fields = {}
+    if cancel:
+        fields["cancelButton"] = ref(cancel, "Button")
+    if first:
+        fields["firstSelected"] = ref(first, "Button")
+    if on_cancel:
+        fields["onCancel"] = on_cancel
+    return component("MenuScreen", **fields)
+
+
 def screen_canvas():
     """The canvas of a whole screen: designed at 1920x1080 and scaled so that design fits on any
     window shape, portrait to ultra-wide; what hangs from an edge follows that edge."""

@@ -6,7 +6,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref_traits.h"
 #include "engine/platform/application.h"
-#include "engine/platform/input.h"
 #include "engine/reflect/registry.h"
 #include "frontend/menu_calls.h"
 #include "game/constants.h"
@@ -25,9 +24,8 @@ void MenuManager::Start() {
   if (AdController* dispatcher = AdController::OnTaggedObject()) dispatcher->ShowBannerAd(1);
 }
 
-void MenuManager::Update() {
-  if (qf::Input::GetKey("escape")) qf::Application::Quit();
-}
+// The back key's quit, asked first: Escape on the main menu opens the question, whose YES comes here.
+void MenuManager::QuitGame() { qf::Application::Quit(); }
 
 void MenuManager::MainMenuPlayButtonPressed() {
   MenuCalls::PlayButtonSound();
@@ -88,6 +86,7 @@ QF_REGISTER_TYPE(MenuManager) {
   type.op("wait", &MenuManager::wait);
   type.op("CancelSetting", &MenuManager::CancelSetting);
   type.op("ButtonSound", &MenuManager::ButtonSound);
+  type.op("QuitGame", &MenuManager::QuitGame);
   type.op("MoreGames", &MenuManager::MoreGames);
   type.op("RateUS", &MenuManager::RateUS);
   using qf::needs::Wired;

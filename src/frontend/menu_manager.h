@@ -2,7 +2,7 @@
 // The menu scene's flow between its panels: main menu, garage, level selection and the loading
 // screen. It asks for the menu banner when the scene starts, sends the main-menu ad state a short
 // while after the player leaves the main menu, shows the notice that no rewarded video is ready,
-// and quits the app on the back key.
+// and quits the app when the player says yes to the question the back key asks on the main menu.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
@@ -27,7 +27,6 @@ class MenuManager : public qf::Component {
   static constexpr float kMainMenuAdDelay = 0.7f;
 
   void Start() override;
-  void Update() override;
 
   void MainMenuPlayButtonPressed();
   void Ad();
@@ -39,6 +38,7 @@ class MenuManager : public qf::Component {
   void wait();
   void CancelSetting();
   void ButtonSound();
+  void QuitGame();
   // The main-menu panel's operations of these names do the work.
   void MoreGames() {}
   void RateUS() {}

@@ -51,6 +51,7 @@ std::vector<Screen> ShippedScreens() {
       menuScreen("rate us", "Canvas/RateUsPopup"),
       menuScreen("congratulations", "Canvas/CongratsPopup"),
       menuScreen("no video", "Canvas/RewardedVideoNotAvailablePanel"),
+      menuScreen("quit question", "Canvas/QuitPopup"),
       {"ad test bench", "AdTest", {"wait 1"}, "Canvas/BenchPanel"},
       // The fight: the HUD with the weapon button up and the objective over it.
       {"HUD", "Gameplay",

@@ -1,6 +1,6 @@
 // The widget layer: layout under a scaled canvas, the pointer's top-most rules, the on-screen
-// joystick's drag, widget wiring with the values of their events, key edges per frame, and the
-// driver's pointer and keyboard commands.
+// joystick's drag, widget wiring with the values of their events, key edges per frame, the menu
+// keys' focus, and the driver's pointer and keyboard commands.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/menu_focus.h"
 #include "engine/ui/pointer.h"
 #include "game/constants.h"
 #include "support/test_support.h"
@@ -684,6 +685,114 @@ TEST_F(UiTest, InputKeyEdgesLastOneFrame) {
 
   qf::Input::SetAxis({2, -0.5f});
   EXPECT_EQ(qf::Input::axis(), Vec2(1, -0.5f));
+}
+
+// --- Menu keys ------------------------------------------------------------------------------
+
+json Keys(const char* cancel, const char* first = nullptr) {
+  json fields = {{"cancelButton", {{"ref", cancel}, {"component", "Button"}}}};
+  if (first) fields["firstSelected"] = {{"ref", first}, {"component", "Button"}};
+  return {{"type", "MenuScreen"}, {"fields", fields}};
+}
+
+json Named(json object, const char* id, bool active = true) {
+  object["id"] = id;
+  if (!active) object["active"] = false;
+  return object;
+}
+
+// A menu screen of five buttons (one locked, one hidden) and a pop-up over it. The pop-up takes
+// no touches around its buttons, so the menu's stay within the pointer's reach: only the top
+// screen keeps them out of the focus.
+class UiMenuFocusTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ui::MenuFocus::Clear();
+    json menu = Fill("Menu", {Keys("back")});
+    menu["children"] = List{
+        Named(Box("Back", {-400, 800}, {200, 100}, {ImageOf(), ButtonSaying("Back")}), "back"),
+        Box("Left", {-300, 0}, {300, 150}, {ImageOf(), ButtonSaying("Left")}),
+        Box("Right", {300, 0}, {300, 150}, {ImageOf(), ButtonSaying("Right")}),
+        Box("Locked", {0, -300}, {300, 100}, {ImageOf(), ButtonSaying("Locked", false)}),
+        Named(Box("Hidden", {0, -450}, {300, 100}, {ImageOf(), ButtonSaying("Hidden")}), "hidden", false),
+        Box("Low", {350, -600}, {300, 100}, {ImageOf(), ButtonSaying("Low")})};
+    json popup = Named(Fill("Popup", {Keys("no", "no")}), "popup", false);
+    json slider = Box("Slider", {-200, 200}, {300, 60}, {{{"type", "Slider"}, {"fields", {{"value", 0.5}}}}},
+                      {Fill("Background", {ImageOf()})});
+    popup["children"] = List{Box("Yes", {-200, 400}, {300, 100}, {ImageOf(), ButtonSaying("Yes")}),
+                             Named(Box("No", {200, 400}, {300, 100}, {ImageOf(), ButtonSaying("No")}), "no"), slider};
+    Build({ProbeObject(), CanvasRoot("Canvas", {1080, 1920}, {menu, popup})});
+  }
+  void TearDown() override {
+    ui::MenuFocus::Clear();
+    UiTest::TearDown();
+  }
+  std::string Focused() const {
+    ui::Selectable* widget = ui::MenuFocus::focused();
+    return widget ? widget->gameObject()->name : "";
+  }
+  void Tap(const char* key) {
+    ui::Keyboard::KeyDown(key);
+    ui::Keyboard::KeyUp(key);
+    world.Frame(1.0 / 60);
+  }
+};
+
+TEST_F(UiMenuFocusTest, FocusMovesInReadingOrderAndByDirectionOverReachableButtonsOnly) {
+  using Move = ui::MenuFocus::Move;
+  struct Case {
+    Move move;
+    const char* focused;
+  } cases[] = {
+      {Move::Next, "Back"},  // the first key shows the first in reading order
+      {Move::Next, "Left"},      {Move::Next, "Right"},      {Move::Next, "Low"},  // locked and hidden skipped
+      {Move::Next, "Back"},      {Move::Previous, "Low"},    {Move::Up, "Right"},
+      {Move::Left, "Left"},      {Move::Left, "Left"},       // nothing further: it stays
+      {Move::Down, "Low"},       {Move::Up, "Right"},        {Move::Up, "Back"},  // the one way up
+  };
+  for (const Case& c : cases) {
+    ui::MenuFocus::MoveFocus(c.move);
+    EXPECT_EQ(Focused(), c.focused) << "after a move to " << int(c.move);
+  }
+}
+
+TEST_F(UiMenuFocusTest, KeysPressTheFocusAndEscapeTheTopScreensCancel) {
+  Tap("tab");
+  Tap("tab");
+  EXPECT_EQ(Focused(), "Left");
+  ui::Keyboard::KeyDown("left shift");
+  Tap("tab");
+  ui::Keyboard::KeyUp("left shift");
+  EXPECT_EQ(Focused(), "Back");
+  Tap("down");
+  Tap("return");
+  EXPECT_EQ(probe().words, Words{"Left"}) << "Return clicks the focused button";
+
+  At("Canvas/Popup")->SetActive(true);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(Focused(), "No") << "an opened pop-up takes the focus, on its first selected";
+  Tap("left");
+  EXPECT_EQ(Focused(), "Yes");
+  Tap("left");
+  EXPECT_EQ(Focused(), "Yes") << "the menu's buttons under the pop-up are out of reach of the keys";
+  Tap("down");
+  EXPECT_EQ(Focused(), "Slider");
+  auto* slider = At("Canvas/Popup/Slider")->GetComponent<ui::Slider>();
+  Tap("right");
+  Tap("right");
+  Tap("left");
+  Tap("return");
+  EXPECT_FLOAT_EQ(slider->value, 0.6f) << "left and right step a focused slider; Return leaves it";
+  EXPECT_EQ(Focused(), "Slider");
+  probe().words.clear();
+  Tap("escape");
+  EXPECT_EQ(probe().words, Words{"No"}) << "Escape presses the pop-up's cancel button";
+  At("Canvas/Popup")->SetActive(false);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(Focused(), "Back") << "the focus comes back to the screen beneath";
+  Tap("escape");
+  EXPECT_EQ(probe().words, (Words{"No", "Back"}));
 }
 
 // --- Driver ---------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The menu flow and the main-menu panel: first-start defaults, name entry, the panel switches
-// and their clicks, the delayed main-menu ad, the rewarded button, store pages and the back key.
+// and their clicks, the delayed main-menu ad, the rewarded button and store pages (the back key: menu_keys_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -278,16 +278,6 @@ TEST_F(MainMenuTest, StoreButtonsOpenTheirPagesAndReportTheirEvents) {
   std::vector<std::string> events;
   for (const qf::Analytics::Event& event : qf::Analytics::TakeNew()) events.push_back(event.name);
   EXPECT_EQ(events, (std::vector<std::string>{"moregames", "RATEUS"}));
-}
-
-TEST_F(MainMenuTest, HoldingTheBackKeyQuitsOnAnyPanel) {
-  Run(kFrame);
-  menu->MainMenuPlayButtonPressed();
-  Run(kFrame);
-  EXPECT_FALSE(qf::Application::quitRequested());
-  qf::Input::SetKey("escape", true);
-  Run(kFrame);
-  EXPECT_TRUE(qf::Application::quitRequested());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/platform/input.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/menu_focus.h"
 
 namespace qf::render {
 namespace {
@@ -22,6 +23,13 @@ bool Held(std::initializer_list<const char*> keys) {
   for (const char* key : keys)
     if (Input::GetKey(key)) return true;
   return false;
+}
+
+// In a menu A presses the focused button and B goes back (in a fight no menu screen is open, and
+// they only punch and kick).
+void WorkMenu(int sdlButton) {
+  if (sdlButton == SDL_CONTROLLER_BUTTON_A) ui::MenuFocus::Press();
+  if (sdlButton == SDL_CONTROLLER_BUTTON_B) ui::MenuFocus::Back();
 }
 
 }  // namespace
@@ -82,6 +90,7 @@ void PlayInput::Handle(const SDL_Event& event) {
       std::string key = KeyForButton(event.cbutton.button);
       if (key.empty()) break;
       event.type == SDL_CONTROLLERBUTTONDOWN ? ui::Keyboard::KeyDown(key) : ui::Keyboard::KeyUp(key);
+      if (event.type == SDL_CONTROLLERBUTTONDOWN) WorkMenu(event.cbutton.button);
       break;
     }
     default: break;

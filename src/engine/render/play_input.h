@@ -3,7 +3,8 @@
 // controller's left stick and pad, steer the joystick axis; a controller's buttons stand for the
 // fighting keys (A punch "j", B kick "k", X and Y the combos "u" and "i", right shoulder block
 // "l", left shoulder weapon "o", Start pause "escape", Back the back key), so that each works
-// its on-screen button through that button's KeyShortcut.
+// its on-screen button through that button's KeyShortcut. In a menu A also presses the focused
+// button and B goes back (menu_focus.h); the d-pad moves the focus as the arrows do.
 //
 // The axis is written only while a key or the stick is deflected, and once more when it comes
 // back, so a driven session's `axis` is left alone; and not at all while the pointer holds the

@@ -47,7 +47,7 @@ Vec4 WidgetTint(const ui::Selectable& widget, const WidgetStates& states) {
   if (&widget == states.pressed) return kPressed;
   auto* field = dynamic_cast<const ui::InputField*>(&widget);
   bool focused = field && field->isFocused();
-  if (&widget == states.hovered || focused) return kHighlighted;
+  if (&widget == states.hovered || &widget == states.keyFocused || focused) return kHighlighted;
   return kNormal;
 }
 
@@ -107,7 +107,7 @@ void UiRenderer::DrawObject(const ui::Placement& placement, const WidgetStates& 
     DrawRawImage(placement, *raw, raw->color * tint);
   if (auto* text = object.GetComponent<ui::Text>(); text && text->isActiveAndEnabled()) DrawText(placement, *text);
   auto* field = dynamic_cast<ui::InputField*>(widget);
-  if (field && field->isFocused()) DrawOutline(placement, kFocusOutline, 3);
+  if ((field && field->isFocused()) || (widget && widget == states.keyFocused)) DrawOutline(placement, kFocusOutline, 3);
 }
 
 void UiRenderer::DrawImage(const ui::Placement& placement, const ui::Image& image, Vec4 color) {

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the canvases with OpenGL 3.3: every placement of the layout in order (later on top),
 // each object's Image (colour, sprite, fill), RawImage and Text, widgets tinted for what the
-// pointer does to them, the focused input field outlined with a caret after its text.
+// pointer does to them, the menu keys' focus and the focused input field outlined (the field with
+// a caret after its text).
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +21,11 @@ namespace qf::render {
 struct WidgetStates {
   const ui::Selectable* hovered = nullptr;  // under the mouse
   const ui::Selectable* pressed = nullptr;  // holding the press
+  const ui::Selectable* keyFocused = nullptr;  // the menu keys' focus (menu_focus.h)
 };
 
 // The colour multiplier of a widget's own graphic: disabled over pressed over highlighted
-// (under the mouse, or the focused input field) over normal.
+// (under the mouse, the menu keys' focus or the focused input field) over normal.
 Vec4 WidgetTint(const ui::Selectable& widget, const WidgetStates& states);
 
 class UiRenderer {

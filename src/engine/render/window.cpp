@@ -25,6 +25,7 @@
 #include "engine/ui/key_bindings.h"
 #include "engine/ui/textures.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/menu_focus.h"
 #include "engine/ui/pointer.h"
 
 namespace qf::render {
@@ -273,6 +274,7 @@ void Window::Draw() {
   if (scenePass_) scenePass_(size_);
   WidgetStates states;
   states.pressed = pressed_;
+  states.keyFocused = ui::MenuFocus::focused();
   bool mouseInside = mouse_.x >= 0 && mouse_.y >= 0 && mouse_.x <= size_.x && mouse_.y <= size_.y;
   if (mouseInside && !painter_->pointerOverGui()) states.hovered = ui::Pointer::HitTest(mouse_).widget;
   renderer_->Draw(ui::LayoutScreen(), size_, states);
