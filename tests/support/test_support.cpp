@@ -2,6 +2,8 @@
 
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
+#include "app/play_keys.h"
+#include "app/product.h"
 #include "engine/platform/application.h"
 #include "game/constants.h"
 #include "sdk/sandbox/sandbox.h"
@@ -20,6 +22,17 @@
 #include <stdexcept>
 
 namespace qf::test {
+namespace {
+
+// The tests run as the game does: under its identity, given before anything reads it, and with
+// its keys also where no Program starts (a window of a test's own).
+const bool kGameGiven = [] {
+  Application::SetIdentity(ProductIdentity());
+  render::PlayInput::SetKeys(FightKeys());
+  return true;
+}();
+
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qf-test-XXXXXX").string();
