@@ -68,6 +68,30 @@ TEST_F(ArenaTest, BoneFollowsTheFiguresHand) {
   EXPECT_GT(expected.x, 3.1f);  // turned to face +x, the hand is in front of the body
 }
 
+// The figure is posed once for all its bones, and again as soon as it moves or grows, also
+// between two bones' updates in one frame.
+TEST_F(ArenaTest, BonesFollowTheFigureWhenItMoves) {
+  auto* body = world.CreateObject("Fighter");
+  auto* figure = body->AddComponent<Figure>();
+  auto* fist = world.CreateObject("Fist", body);
+  auto* hand = fist->AddComponent<qf::render::FigureBone>();
+  auto* foot = world.CreateObject("Foot", body);
+  foot->AddComponent<qf::render::FigureBone>()->bone = qf::render::FigureBone::Joint::RightFoot;
+  world.Frame(1.0 / 60);
+  body->transform.localPosition = {1, 0, 2};
+  figure->height = 1.2f;
+  world.Frame(1.0 / 60);
+  auto posed = [&] {
+    std::vector<qf::render::Solid> parts;
+    return AddFigure(*figure, PoseFor("Idle", 0), body->transform.localToWorld(), parts);
+  };
+  EXPECT_NEAR(glm::distance(fist->transform.position(), At(posed().rightHand)), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::distance(foot->transform.position(), At(posed().rightFoot)), 0.0f, 1e-4f);
+  body->transform.setEulerAngles({0, 90, 0});
+  hand->Update();
+  EXPECT_NEAR(glm::distance(fist->transform.position(), At(posed().rightHand)), 0.0f, 1e-4f);
+}
+
 }  // namespace
 
 namespace {
