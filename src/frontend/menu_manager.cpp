@@ -1,6 +1,6 @@
 #include "frontend/menu_manager.h"
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "engine/core/needs.h"
 #include "engine/core/game_object.h"
@@ -8,7 +8,7 @@
 #include "engine/platform/application.h"
 #include "engine/reflect/registry.h"
 #include "frontend/menu_calls.h"
-#include "game/constants.h"
+#include "state/constants.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ void MenuManager::MainMenuPlayButtonPressed() {
 // Before the first level click of the run, that click asks for its own ad instead.
 void MenuManager::Ad() {
   if (Constants::onBecomeActiveChecker) return;
-  MenuCalls::RequestPlacement(AdConstants::States::OnMainMenu);
+  AdController::RequestPlacement(AdConstants::States::OnMainMenu, AdController::Asking::TaggedDispatcher,
+                                 AdController::WithoutDispatcher::NotePlacement);
 }
 
 void MenuManager::VehicleSelectionBackButtonPressed() {

@@ -7,8 +7,8 @@
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
 #include "frontend/menu_calls.h"
-#include "game/constants.h"
-#include "game/pref_keys.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
 
 using qf::Prefs;
 

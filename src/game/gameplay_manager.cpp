@@ -8,7 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/random.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_ui_controller.h"
 #include "game/level_manager.h"
 

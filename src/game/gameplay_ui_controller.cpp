@@ -15,9 +15,9 @@
 #include "engine/time/random.h"
 #include "game/aim_assist.h"
 #include "game/combo_cool_down.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_manager.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 #include "game/sound_manager.h"
 #include "game/timeline_custom_script.h"
 #include "packages/thirdperson/third_person_controller.h"
@@ -175,13 +175,6 @@ void GamePlayUIController::EnablePickUpButton() {
 
 void GamePlayUIController::PickUpAnimButton(bool check) {
   if (pickUpAnimationButton) pickUpAnimationButton->gameObject()->SetActive(check);
-}
-
-void GamePlayUIController::RequestPlacement(AdConstants::States placement) {
-  AdController* dispatcher = AdController::OnTaggedObject();
-  if (!dispatcher) return;
-  AdConstants::currentState = placement;
-  dispatcher->ChangeState();
 }
 
 // A combo button in its cool-down stays untouchable, whichever lock-out ends meanwhile.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/controls.h"
@@ -86,8 +86,6 @@ class GamePlayUIController : public qf::Component {
   static constexpr int kLevelCount = 12;
 
  private:
-  // Announces a placement to the dispatcher, when there is one.
-  static void RequestPlacement(AdConstants::States placement);
   void SetButtonTouchable(size_t index, bool touchable);
   void PlayButtonSound();
   void RequestBanner();

@@ -9,15 +9,17 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/time/clock.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_manager.h"
 #include "game/player_health_hud.h"
-#include "game/pref_keys.h"
-#include "game/scene_names.h"
+#include "state/pref_keys.h"
+#include "state/scene_names.h"
 #include "game/sound_manager.h"
 
 using qf::Prefs;
 using States = AdConstants::States;
+using Asking = AdController::Asking;
+using WithoutDispatcher = AdController::WithoutDispatcher;
 
 namespace {
 
@@ -67,12 +69,12 @@ void GamePlayUIController::ShowStars(int tier) {
     if (stars[i]) stars[i]->gameObject()->SetActive(int(i) == tier);
 }
 
-void GamePlayUIController::AdS() { RequestPlacement(States::OnGameOver); }
+void GamePlayUIController::AdS() { AdController::RequestPlacement(States::OnGameOver, Asking::TaggedDispatcher, WithoutDispatcher::ChangeNothing); }
 
 void GamePlayUIController::LevelFailed() {
   Invoke("FreezeGame", 0.32f);
   Show(failedPanel, true);
-  RequestPlacement(States::OnGameOver);
+  AdController::RequestPlacement(States::OnGameOver, Asking::TaggedDispatcher, WithoutDispatcher::ChangeNothing);
 }
 
 void GamePlayUIController::FreezeGame() { qf::Time::setTimeScale(0); }
@@ -84,7 +86,7 @@ void GamePlayUIController::PauseButtonPressed() {
 
 void GamePlayUIController::Ad() {
   qf::Time::setTimeScale(0);
-  RequestPlacement(States::OnPause);
+  AdController::RequestPlacement(States::OnPause, Asking::TaggedDispatcher, WithoutDispatcher::ChangeNothing);
 }
 
 // A resume within the 0.3 s before the freeze drops the pending freeze, so the game does not
@@ -119,11 +121,9 @@ void GamePlayUIController::RequestBanner() {
 }
 
 void GamePlayUIController::WatchAdToRefillHealth(const std::string& rewardSelection) {
-  AdController* dispatcher = AdController::OnTaggedObject();
-  if (!dispatcher) return;
-  Constants::whichReward = rewardSelection;
-  AdConstants::currentState = States::OnRewarded;
-  dispatcher->ChangeState();
+  if (!AdController::OnTaggedObject()) return;
+  Constants::whichReward = rewardSelection;  // before the request: a reward can arrive within it
+  AdController::RequestPlacement(States::OnRewarded, Asking::TaggedDispatcher, WithoutDispatcher::ChangeNothing);
   AnalyticsManager::Instance()->rewarded_watch(AnalyticsManager::rewardedstate::HEALTH_INCREASE, -1, -1);
 }
 

@@ -4,7 +4,7 @@
 #include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/reflect/registry.h"
-#include "game/constants.h"
+#include "state/constants.h"
 
 // The level object starts after the HUD, which has reset the target by then.
 void LevelManager::Start() {

@@ -4,7 +4,7 @@
 #include "engine/core/ref_traits.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_manager.h"
 #include "game/gameplay_ui_controller.h"
 

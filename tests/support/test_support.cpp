@@ -1,9 +1,9 @@
 #include "support/test_support.h"
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "engine/platform/application.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "sdk/sandbox/sandbox.h"
 
 #include <gtest/gtest.h>

@@ -105,8 +105,12 @@ void Destroy(Component* component);
 // Keeps a root object (and its children) across scene loads.
 void DontDestroyOnLoad(GameObject* object);
 
-// The first component of type T on an active object (scene order), or null.
+// The first component of type T on an active object (scene order), or null; with `include` on,
+// hidden objects are searched too.
+struct IncludeInactive {
+  bool include = false;
+};
 template <class T>
-T* FindObjectOfType();
+T* FindObjectOfType(IncludeInactive inactive = {});
 
 }  // namespace qf
