@@ -16,14 +16,6 @@
 
 using qf::Prefs;
 
-namespace {
-
-void SetActive(qf::Ref<qf::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-}  // namespace
-
 void MainMenuUIController::Start() {
   instance = this;
   if (!Prefs::HasKey(PrefKeys::SoundManager)) Prefs::SetString(PrefKeys::SoundManager, PrefKeys::kFirstSoundManager);
@@ -58,8 +50,8 @@ void MainMenuUIController::EnterName() {
 
 // A direct route to the levels that skips the garage.
 void MainMenuUIController::PlayButtonPressed() {
-  SetActive(LevelSelectionPanel, true);
-  SetActive(MainMenuPanel, false);
+  qf::SetShown(LevelSelectionPanel, true);
+  qf::SetShown(MainMenuPanel, false);
 }
 
 void MainMenuUIController::Setting() { MenuCalls::PlayButtonSound(); }

@@ -10,14 +10,6 @@
 #include "frontend/menu_calls.h"
 #include "state/constants.h"
 
-namespace {
-
-void SetActive(qf::Ref<qf::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-}  // namespace
-
 void MenuManager::Start() {
   instance = this;
   if (AdConstants::shouldBannerShowInMatch != 1) return;
@@ -29,8 +21,8 @@ void MenuManager::QuitGame() { qf::Application::Quit(); }
 
 void MenuManager::MainMenuPlayButtonPressed() {
   MenuCalls::PlayButtonSound();
-  SetActive(VehicleSelectionPanel, true);
-  SetActive(MainMenuPanel, false);
+  qf::SetShown(VehicleSelectionPanel, true);
+  qf::SetShown(MainMenuPanel, false);
   Invoke("Ad", kMainMenuAdDelay);
 }
 
@@ -42,27 +34,27 @@ void MenuManager::Ad() {
 }
 
 void MenuManager::VehicleSelectionBackButtonPressed() {
-  SetActive(MainMenuPanel, true);
-  SetActive(VehicleSelectionPanel, false);
+  qf::SetShown(MainMenuPanel, true);
+  qf::SetShown(VehicleSelectionPanel, false);
 }
 
 void MenuManager::LevelSelectionBackButtonPressed() {
   MenuCalls::PlayButtonSound();
-  SetActive(VehicleSelectionPanel, true);
-  SetActive(LevelSelectionPanel, false);
+  qf::SetShown(VehicleSelectionPanel, true);
+  qf::SetShown(LevelSelectionPanel, false);
 }
 
 // The level selection stays active beneath the loading screen.
 void MenuManager::LevelSelected() {
   MenuCalls::PlayButtonSound();
-  SetActive(loading, true);
+  qf::SetShown(loading, true);
 }
 
-void MenuManager::NotAvailableVideo() { SetActive(rewardedVideoNotAvailablePanel, true); }
+void MenuManager::NotAvailableVideo() { qf::SetShown(rewardedVideoNotAvailablePanel, true); }
 
 void MenuManager::wait() {
-  SetActive(camera3D, true);
-  SetActive(camera2D, true);
+  qf::SetShown(camera3D, true);
+  qf::SetShown(camera2D, true);
 }
 
 void MenuManager::CancelSetting() { MenuCalls::PlayButtonSound(); }

@@ -23,10 +23,6 @@ using WithoutDispatcher = AdController::WithoutDispatcher;
 
 namespace {
 
-void Show(const qf::Ref<qf::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-
 // 0 high, 1 middle, 2 low: the index of the tier's coin reward and star display.
 int TierOf(float health) {
   if (health >= GamePlayUIController::kHighHealth) return 0;
@@ -54,9 +50,9 @@ void GamePlayUIController::LevelCompleted() {
       AnalyticsManager::Instance()->LevelStatus(AnalyticsManager::levelState::LEVEL_ENDED, level + 1);
     }
     if (SoundManager::instance) SoundManager::instance->PlayLevelCompleteSound();
-    Show(completedPanel, true);
+    qf::SetShown(completedPanel, true);
     oneTime = false;
-    Invoke("AdS", 1);
+    Invoke("AdS", kCompletionAdDelay);
   }
   ShowStars(tier);
   const std::string starsKey = PrefKeys::TotalStars(level);
@@ -72,8 +68,8 @@ void GamePlayUIController::ShowStars(int tier) {
 void GamePlayUIController::AdS() { AdController::RequestPlacement(States::OnGameOver, Asking::TaggedDispatcher, WithoutDispatcher::ChangeNothing); }
 
 void GamePlayUIController::LevelFailed() {
-  Invoke("FreezeGame", 0.32f);
-  Show(failedPanel, true);
+  Invoke("FreezeGame", kFreezeDelay);
+  qf::SetShown(failedPanel, true);
   AdController::RequestPlacement(States::OnGameOver, Asking::TaggedDispatcher, WithoutDispatcher::ChangeNothing);
 }
 
@@ -81,7 +77,7 @@ void GamePlayUIController::FreezeGame() { qf::Time::setTimeScale(0); }
 
 void GamePlayUIController::PauseButtonPressed() {
   PlayButtonSound();
-  Invoke("Ad", 0.3f);
+  Invoke("Ad", kPauseAdDelay);
 }
 
 void GamePlayUIController::Ad() {
@@ -99,7 +95,7 @@ void GamePlayUIController::ResumeButtonPressed() {
 
 void GamePlayUIController::HomeButtonPressed() {
   PlayButtonSound();
-  Show(loading, true);
+  qf::SetShown(loading, true);
 }
 
 void GamePlayUIController::RestartButtonPressed() {
@@ -132,24 +128,24 @@ void GamePlayUIController::WatchAdToRefillHealth(const std::string& rewardSelect
 void GamePlayUIController::RefillByCoins() {
   const int coins = Prefs::GetInt(PrefKeys::TotalCoins);
   if (coins < kRefillPrice) {
-    Show(insufficientCoins, true);
-    Invoke("InsufficientCoins", 2);
+    qf::SetShown(insufficientCoins, true);
+    Invoke("InsufficientCoins", kCoinsNoticeTime);
     return;
   }
   Prefs::SetInt(PrefKeys::TotalCoins, coins - kRefillPrice);
   if (auto* hud = qf::FindObjectOfType<PlayerHealthHud>()) hud->RefillHealth();
-  Show(insufficientCoins, false);
+  qf::SetShown(insufficientCoins, false);
   qf::Time::setTimeScale(1);
 }
 
-void GamePlayUIController::InsufficientCoins() { Show(insufficientCoins, false); }
+void GamePlayUIController::InsufficientCoins() { qf::SetShown(insufficientCoins, false); }
 
 void GamePlayUIController::TimeScaleSetting() {
   if (auto* hud = qf::FindObjectOfType<PlayerHealthHud>()) hud->CancelPendingFreeze();
   qf::Time::setTimeScale(1);
-  Invoke("Tag", 3);
+  Invoke("Tag", kImmunityAfterResume);
 }
 
-void GamePlayUIController::Tag() { GamePlayManager::TagFighter("Player"); }
+void GamePlayUIController::Tag() { GamePlayManager::TagFighter(GamePlayManager::kVulnerableTag); }
 
-void GamePlayUIController::NotAvailableVideo() { Show(rewardedVideoNotAvailablePanel, true); }
+void GamePlayUIController::NotAvailableVideo() { qf::SetShown(rewardedVideoNotAvailablePanel, true); }

@@ -8,8 +8,7 @@
 
 // The level object starts after the HUD, which has reset the target by then.
 void LevelManager::Start() {
-  const int index = Constants::selectedLevel;
-  if (index >= 0 && index < int(levels.size()) && levels[index]) levels[index]->SetActive(true);
+  if (qf::GameObject* level = qf::ItemAt(levels, Constants::selectedLevel)) level->SetActive(true);
 }
 
 void Level::Start() {

@@ -21,15 +21,11 @@ using qf::Prefs;
 
 namespace {
 
-void SetActive(const qf::Ref<qf::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-
 void GiveFreeCoins() {
   Prefs::SetInt(PrefKeys::TotalCoins, Prefs::GetInt(PrefKeys::TotalCoins) + RewardKinds::kFreeCoinsAmount);
   if (auto* menu = qf::FindObjectOfType<MainMenuUIController>()) {
     menu->Reset();
-    SetActive(menu->congratsPopup, true);
+    qf::SetShown(menu->congratsPopup, true);
   }
 }
 
@@ -44,7 +40,7 @@ void UnlockNextLevel() {
   Prefs::SetInt(PrefKeys::LevelManager, Prefs::GetInt(PrefKeys::LevelManager) + 1);
   if (auto* levels = qf::FindObjectOfType<LevelSelectionUIController>()) levels->UnlockedLevels();
   if (auto* menu = qf::FindObjectOfType<MainMenuUIController>(qf::IncludeInactive{true}))
-    SetActive(menu->unlockNextLevelPanel, false);
+    qf::SetShown(menu->unlockNextLevelPanel, false);
 }
 
 }  // namespace
