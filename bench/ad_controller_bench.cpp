@@ -3,7 +3,7 @@
 // ad. The game asks this at every panel that carries an ad calling point; target: under 5 us.
 #include <benchmark/benchmark.h>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/admob_ad_listener.h"
 #include "ads/facebook_ad_listener.h"

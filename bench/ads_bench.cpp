@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ads/ad_constants.h"
-#include "ads/ads.h"
+#include "adconfig/ad_constants.h"
+#include "adconfig/ads.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/scene_pass.h"
 #include "engine/render/window.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_manager.h"
 #include "game/gameplay_ui_controller.h"
 #include "packages/thirdperson/character_health.h"

@@ -8,9 +8,9 @@
 
 #include <unistd.h>
 
-#include "ads/ad_constants.h"
-#include "ads/ads.h"
-#include "ads/config_check.h"
+#include "adconfig/ad_constants.h"
+#include "adconfig/ads.h"
+#include "adconfig/config_check.h"
 #include "app/driver.h"
 #include "app/program.h"
 #include "engine/anim/animator.h"

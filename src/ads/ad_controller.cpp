@@ -1,8 +1,8 @@
 #include "ads/ad_controller.h"
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_network_state.h"
-#include "ads/ad_vocabulary.h"
+#include "adconfig/ad_vocabulary.h"
 #include "ads/admob_ad_listener.h"
 #include "ads/facebook_ad_listener.h"
 #include "ads/unity_ad_listener.h"
@@ -55,6 +55,13 @@ void AdController::Awake() {
 AdController* AdController::OnTaggedObject() {
   qf::GameObject* ui = qf::GameObject::FindWithTag("UI");
   return ui ? ui->GetComponent<AdController>() : nullptr;
+}
+
+AdController* AdController::RequestPlacement(States placement, Asking asking, WithoutDispatcher without) {
+  AdController* dispatcher = asking == Asking::TaggedDispatcher ? OnTaggedObject() : instance;
+  if (dispatcher || without == WithoutDispatcher::NotePlacement) AdConstants::currentState = placement;
+  if (dispatcher) dispatcher->ChangeState();
+  return dispatcher;
 }
 
 qf::Routine AdController::LoadSceneAfterASecond() {

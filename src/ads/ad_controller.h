@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "adconfig/ad_constants.h"
 #include "ads/ad_decision.h"
 #include "ads/ad_notification.h"
 #include "engine/core/component.h"
@@ -29,6 +30,14 @@ class AdController : public qf::Component {
   // The dispatcher on the object tagged "UI", looked up now; null while there is none (a scene
   // run without the boot scene).
   static AdController* OnTaggedObject();
+
+  // A placement request from the game: notes `placement` as the current placement and asks a
+  // dispatcher to decide. The game's callers differ in which dispatcher they ask (the one on
+  // the tagged object now, or the first one created) and in whether the placement is noted
+  // when there is none; each names its way. Returns the dispatcher asked, null for none.
+  enum class Asking { TaggedDispatcher, FirstDispatcher };
+  enum class WithoutDispatcher { NotePlacement, ChangeNothing };
+  static AdController* RequestPlacement(AdConstants::States placement, Asking asking, WithoutDispatcher without);
 
   bool interstitialAdLoaded = false, videoAdLoaded = false, rewardedAdLoaded = false;  // unused
   // When the app last came back from a pause, on the monotonic clock (unscaled game time), so

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/ad_decision.h"
 #include "ads/ad_network_state.h"
-#include "ads/ad_vocabulary.h"
-#include "ads/config_check.h"
+#include "adconfig/ad_vocabulary.h"
+#include "adconfig/config_check.h"
 #include "ads/admob_ad_listener.h"
 #include "ads/facebook_ad_listener.h"
 #include "crosspromo/ui_load_texture.h"
@@ -175,9 +175,8 @@ void AdInspector::OnGUI() {
 }
 
 void AdInspector::RequestPlacement(int placement) {
-  if (!AdController::instance) return;
-  A::currentState = States(placement);
-  AdController::instance->ChangeState();
+  AdController::RequestPlacement(States(placement), AdController::Asking::FirstDispatcher,
+                                 AdController::WithoutDispatcher::ChangeNothing);
 }
 
 void AdInspector::LoadNetworkAd(int code) {

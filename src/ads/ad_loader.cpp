@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "analytics/analytics_manager.h"
 #include "engine/core/ref_traits.h"
 #include "engine/core/scene.h"
@@ -10,7 +10,7 @@
 #include "engine/platform/notifications.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/random.h"
-#include "game/player_settings.h"
+#include "state/player_settings.h"
 
 using qf::Log;
 

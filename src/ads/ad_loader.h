@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads.h"
+#include "adconfig/ads.h"
 #include "engine/core/component.h"
 #include "engine/core/text_asset.h"
 #include "engine/net/web_request.h"

@@ -1,8 +1,8 @@
 #include "ads/ad_network_state.h"
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
-#include "ads/ad_vocabulary.h"
+#include "adconfig/ad_vocabulary.h"
 #include "ads/admob_ad_listener.h"
 #include "ads/facebook_ad_listener.h"
 #include "sdk/sandbox/sandbox.h"

@@ -1,6 +1,6 @@
 #include "ads/admob_ad_listener.h"
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "analytics/analytics_manager.h"
 #include "engine/platform/log.h"

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "analytics/analytics_manager.h"
 #include "engine/core/game_object.h"

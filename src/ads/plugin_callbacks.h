@@ -1,9 +1,10 @@
 #pragma once
-// The small components that connect the ad dispatcher to the game: the reward listener, ad
-// calling points on panels, and a few dialogs.
+// The small components that connect the ad dispatcher to the scenes: ad calling points on
+// panels, a few dialogs and the boot's end. The reward listener, which talks to the screens,
+// lives above them in rewards/.
 #include <string>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphics.h"
@@ -11,36 +12,6 @@
 namespace qf {
 class GameObject;
 }
-
-// The game's listener of the dispatcher's notifications. It lives on the dispatcher's
-// persistent object, so it is enabled from the end of the boot on, in every scene.
-class PluginCallBackManager : public qf::Component {
- public:
-  static inline PluginCallBackManager* instance = nullptr;  // not used
-  int val = 20;                                              // not used
-
-  void OnEnable() override;
-  void OnDisable() override;
-  void GaveReward();
-  void NoRewardedVideo();
-  void LoadScene();
-};
-
-// The ad test scene's listener: counts rewards on a label and opens one dialog at a time when
-// no video is available.
-class PluginCallBackTest : public qf::Component {
- public:
-  static inline PluginCallBackTest* instance = nullptr;  // not used
-  std::string noVideoDialog = "NoVideoAlertDialog";       // the dialog's resource; its root is tagged "NoAdsAlert"
-  static inline std::string jsonStatus;                   // nothing sets it: the label starts empty
-  qf::Ref<qf::ui::Text> reward;
-  int val = 20;
-
-  void OnEnable() override;
-  void OnDisable() override;
-  void GaveReward();
-  void NoRewardedVideo();
-};
 
 // An ad calling point on a panel: when the panel is shown, sets the banner and requests the
 // panel's placement.

@@ -1,7 +1,7 @@
 #include "ads/rate_dialog.h"
 
-#include "ads/ad_constants.h"
-#include "ads/ad_vocabulary.h"
+#include "adconfig/ad_constants.h"
+#include "adconfig/ad_vocabulary.h"
 #include "analytics/analytics_manager.h"
 #include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/store_links.h"
+#include "crosspromo/store_links.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/controls.h"

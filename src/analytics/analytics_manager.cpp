@@ -10,7 +10,7 @@
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 
 using qf::Prefs;
 namespace Analytics = qf::Analytics;

@@ -6,7 +6,6 @@
 #include "app/check_scenes.h"
 #include "app/driver.h"
 #include "app/options.h"
-#include "app/product.h"
 #include "app/program.h"
 #include "engine/platform/application.h"
 #include "engine/platform/assets.h"
@@ -14,6 +13,7 @@
 #include "engine/render/scene_pass.h"
 #include "engine/render/window.h"
 #include "sdk/sandbox/sandbox.h"
+#include "state/product.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/render/window.h"
 #include "engine/time/random.h"
 #include "engine/ui/key_bindings.h"
-#include "game/player_settings.h"
+#include "state/player_settings.h"
 #include "sdk/sandbox/sandbox.h"
 
 namespace qf {

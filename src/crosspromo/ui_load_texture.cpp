@@ -5,7 +5,7 @@
 #include <iterator>
 #include <span>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "analytics/analytics_manager.h"
 #include "crosspromo/cache_file.h"
 #include "engine/core/needs.h"
@@ -15,7 +15,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/ui/textures.h"
-#include "game/scene_names.h"
+#include "state/scene_names.h"
 
 using qf::Log;
 

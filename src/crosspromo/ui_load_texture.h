@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "ads/store_links.h"
+#include "crosspromo/store_links.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphics.h"

@@ -1,6 +1,6 @@
 #include "crosspromo/video_downloader.h"
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "analytics/analytics_manager.h"
 #include "crosspromo/cache_file.h"
 #include "engine/core/needs.h"
@@ -9,7 +9,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 
 using qf::Log;
 

@@ -5,7 +5,7 @@
 // store-button press in one run, "VideoClicked" keeps the video from starting for good.
 #include <string>
 
-#include "ads/store_links.h"
+#include "crosspromo/store_links.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphics.h"

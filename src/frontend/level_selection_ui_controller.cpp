@@ -3,15 +3,16 @@
 #include <string>
 #include <utility>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
+#include "ads/ad_controller.h"
 #include "engine/core/needs.h"
 #include "engine/ui/textures.h"
 #include "engine/core/game_object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
 #include "frontend/menu_calls.h"
-#include "game/constants.h"
-#include "game/pref_keys.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
 
 using qf::GameObject;
 using qf::Prefs;
@@ -85,7 +86,8 @@ void LevelSelectionUIController::ShowStars(GameObject& button, int index) {
 void LevelSelectionUIController::OnLevelClicked(int value) {
   Constants::selectedLevel = value;
   if (!Constants::onBecomeActiveChecker) return;
-  MenuCalls::RequestPlacement(AdConstants::States::OnBecomeActive);
+  AdController::RequestPlacement(AdConstants::States::OnBecomeActive, AdController::Asking::TaggedDispatcher,
+                                 AdController::WithoutDispatcher::NotePlacement);
   Constants::onBecomeActiveChecker = false;
 }
 
@@ -93,7 +95,8 @@ void LevelSelectionUIController::OnLevelStart(int value) { Constants::selectedLe
 
 void LevelSelectionUIController::WatchAdToUnlockNextLevel(std::string rewardSelection) {
   Constants::whichReward = std::move(rewardSelection);
-  MenuCalls::RequestPlacement(AdConstants::States::OnRewarded);
+  AdController::RequestPlacement(AdConstants::States::OnRewarded, AdController::Asking::TaggedDispatcher,
+                                 AdController::WithoutDispatcher::NotePlacement);
 }
 
 void LevelSelectionUIController::Setting() { MenuCalls::PlayButtonSound(); }

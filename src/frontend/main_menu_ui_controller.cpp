@@ -1,7 +1,8 @@
 #include "frontend/main_menu_ui_controller.h"
 
 #include "analytics/analytics_manager.h"
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
+#include "ads/ad_controller.h"
 #include "engine/core/needs.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref_traits.h"
@@ -10,18 +11,10 @@
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
 #include "frontend/menu_calls.h"
-#include "game/constants.h"
-#include "game/pref_keys.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
 
 using qf::Prefs;
-
-namespace {
-
-void SetActive(qf::Ref<qf::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-}  // namespace
 
 void MainMenuUIController::Start() {
   instance = this;
@@ -57,8 +50,8 @@ void MainMenuUIController::EnterName() {
 
 // A direct route to the levels that skips the garage.
 void MainMenuUIController::PlayButtonPressed() {
-  SetActive(LevelSelectionPanel, true);
-  SetActive(MainMenuPanel, false);
+  qf::SetShown(LevelSelectionPanel, true);
+  qf::SetShown(MainMenuPanel, false);
 }
 
 void MainMenuUIController::Setting() { MenuCalls::PlayButtonSound(); }
@@ -84,7 +77,8 @@ void MainMenuUIController::RateUSNotNow() { MenuCalls::PlayButtonSound(); }
 // The kind comes from the button's wiring and is passed on unchanged.
 void MainMenuUIController::ShowRewrdedVideo(const std::string& rewardSelection) {
   Constants::whichReward = rewardSelection;
-  MenuCalls::RequestPlacement(AdConstants::States::OnRewarded);
+  AdController::RequestPlacement(AdConstants::States::OnRewarded, AdController::Asking::TaggedDispatcher,
+                                 AdController::WithoutDispatcher::NotePlacement);
 }
 
 std::string MainMenuUIController::DeveloperPageUrl() const {

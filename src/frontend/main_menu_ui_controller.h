@@ -3,7 +3,7 @@
 // and more-games buttons and the rewarded-video button.
 #include <string>
 
-#include "ads/store_links.h"
+#include "crosspromo/store_links.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/controls.h"

@@ -1,6 +1,6 @@
 #include "frontend/menu_manager.h"
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "engine/core/needs.h"
 #include "engine/core/game_object.h"
@@ -8,15 +8,7 @@
 #include "engine/platform/application.h"
 #include "engine/reflect/registry.h"
 #include "frontend/menu_calls.h"
-#include "game/constants.h"
-
-namespace {
-
-void SetActive(qf::Ref<qf::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-}  // namespace
+#include "state/constants.h"
 
 void MenuManager::Start() {
   instance = this;
@@ -29,39 +21,40 @@ void MenuManager::QuitGame() { qf::Application::Quit(); }
 
 void MenuManager::MainMenuPlayButtonPressed() {
   MenuCalls::PlayButtonSound();
-  SetActive(VehicleSelectionPanel, true);
-  SetActive(MainMenuPanel, false);
+  qf::SetShown(VehicleSelectionPanel, true);
+  qf::SetShown(MainMenuPanel, false);
   Invoke("Ad", kMainMenuAdDelay);
 }
 
 // Before the first level click of the run, that click asks for its own ad instead.
 void MenuManager::Ad() {
   if (Constants::onBecomeActiveChecker) return;
-  MenuCalls::RequestPlacement(AdConstants::States::OnMainMenu);
+  AdController::RequestPlacement(AdConstants::States::OnMainMenu, AdController::Asking::TaggedDispatcher,
+                                 AdController::WithoutDispatcher::NotePlacement);
 }
 
 void MenuManager::VehicleSelectionBackButtonPressed() {
-  SetActive(MainMenuPanel, true);
-  SetActive(VehicleSelectionPanel, false);
+  qf::SetShown(MainMenuPanel, true);
+  qf::SetShown(VehicleSelectionPanel, false);
 }
 
 void MenuManager::LevelSelectionBackButtonPressed() {
   MenuCalls::PlayButtonSound();
-  SetActive(VehicleSelectionPanel, true);
-  SetActive(LevelSelectionPanel, false);
+  qf::SetShown(VehicleSelectionPanel, true);
+  qf::SetShown(LevelSelectionPanel, false);
 }
 
 // The level selection stays active beneath the loading screen.
 void MenuManager::LevelSelected() {
   MenuCalls::PlayButtonSound();
-  SetActive(loading, true);
+  qf::SetShown(loading, true);
 }
 
-void MenuManager::NotAvailableVideo() { SetActive(rewardedVideoNotAvailablePanel, true); }
+void MenuManager::NotAvailableVideo() { qf::SetShown(rewardedVideoNotAvailablePanel, true); }
 
 void MenuManager::wait() {
-  SetActive(camera3D, true);
-  SetActive(camera2D, true);
+  qf::SetShown(camera3D, true);
+  qf::SetShown(camera2D, true);
 }
 
 void MenuManager::CancelSetting() { MenuCalls::PlayButtonSound(); }

@@ -9,8 +9,8 @@
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
 #include "frontend/menu_calls.h"
-#include "game/player_settings.h"
-#include "game/pref_keys.h"
+#include "state/player_settings.h"
+#include "state/pref_keys.h"
 
 using qf::Prefs;
 

@@ -7,26 +7,12 @@
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
 #include "frontend/menu_calls.h"
-#include "game/constants.h"
-#include "game/pref_keys.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
 
 using qf::Prefs;
 
 namespace {
-
-// The scene fills the arrays; an index it gave no entry for reads as nothing.
-template <class T>
-T* At(const std::vector<qf::Ref<T>>& list, int index) {
-  return index >= 0 && index < static_cast<int>(list.size()) ? list[index].get() : nullptr;
-}
-
-void SetShown(qf::GameObject* object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-
-void SetShown(qf::Component* component, bool shown) {
-  if (component) component->gameObject()->SetActive(shown);
-}
 
 void SetFill(qf::ui::Image* bar, const std::vector<float>& values, int index) {
   if (bar && index >= 0 && index < static_cast<int>(values.size())) bar->fillAmount = values[index];
@@ -42,7 +28,7 @@ void OwnFirstFighter() { Prefs::SetInt(PrefKeys::Vehicle(0), 1); }
 
 void VehicleSelectionController::Start() {
   ResetValues();
-  SetShown(buyBtn.get(), false);
+  qf::SetShown(buyBtn.get(), false);
 }
 
 void VehicleSelectionController::OnEnable() { InitializeValues(); }
@@ -63,43 +49,43 @@ void VehicleSelectionController::ResetValues() {
   OwnFirstFighter();
   for (int i = 0; i < static_cast<int>(vehiclePriceImages.size()); ++i) {
     const bool owned = IsOwned(i);
-    SetShown(At(lockImage, i), !owned);
-    SetShown(At(greenImage, i), owned);
-    SetShown(At(vehiclePriceImages, i), !owned);
+    qf::SetShown(qf::ItemAt(lockImage, i), !owned);
+    qf::SetShown(qf::ItemAt(greenImage, i), owned);
+    qf::SetShown(qf::ItemAt(vehiclePriceImages, i), !owned);
   }
 }
 
 void VehicleSelectionController::NextButton() {
   if (count >= static_cast<int>(allVehicles.size()) - 1) return;
   ++count;
-  SetShown(At(allVehicles, count), true);
-  SetShown(At(allVehicles, count - 1), false);
+  qf::SetShown(qf::ItemAt(allVehicles, count), true);
+  qf::SetShown(qf::ItemAt(allVehicles, count - 1), false);
 }
 
 void VehicleSelectionController::PreviousButton() {
   if (count <= 0) return;
   --count;
-  SetShown(At(allVehicles, count), true);
-  SetShown(At(allVehicles, count + 1), false);
+  qf::SetShown(qf::ItemAt(allVehicles, count), true);
+  qf::SetShown(qf::ItemAt(allVehicles, count + 1), false);
 }
 
 void VehicleSelectionController::VehicleToShow(int value) {
-  for (auto& fighter : allVehicles) SetShown(fighter.get(), false);
-  SetShown(At(allVehicles, value), true);
+  for (auto& fighter : allVehicles) qf::SetShown(fighter.get(), false);
+  qf::SetShown(qf::ItemAt(allVehicles, value), true);
   VehicleSpecs(value);
   CheckVehicleIsLocked(value);
   selectedVehicle = value;
 }
 
 void VehicleSelectionController::VehicleSpecs(int num) {
-  SetFill(At(vehicleSpecification, 0), speed, num);
-  SetFill(At(vehicleSpecification, 1), handling, num);
+  SetFill(qf::ItemAt(vehicleSpecification, 0), speed, num);
+  SetFill(qf::ItemAt(vehicleSpecification, 1), handling, num);
 }
 
 void VehicleSelectionController::CheckVehicleIsLocked(int num) {
   OwnFirstFighter();
   const bool owned = IsOwned(num);
-  SetShown(buyBtn.get(), !owned);
+  qf::SetShown(buyBtn.get(), !owned);
   if (playButton) playButton->interactable = owned;
   Constants::selectedPlayer = num;
 }
@@ -112,20 +98,20 @@ void VehicleSelectionController::Buy(int num) {
   const int price = priceOfVehicles[num];
   const int coins = Prefs::GetInt(PrefKeys::TotalCoins);
   if (coins < price) {
-    SetShown(insufficientCoins.get(), true);
+    qf::SetShown(insufficientCoins.get(), true);
     return;
   }
   Prefs::SetInt(PrefKeys::TotalCoins, coins - price);
   Prefs::SetInt(PrefKeys::Vehicle(num), 1);
-  SetShown(buyBtn.get(), false);
-  SetShown(At(vehiclePriceImages, num), false);
-  SetShown(At(lockImage, num), false);
-  SetShown(At(greenImage, num), true);
+  qf::SetShown(buyBtn.get(), false);
+  qf::SetShown(qf::ItemAt(vehiclePriceImages, num), false);
+  qf::SetShown(qf::ItemAt(lockImage, num), false);
+  qf::SetShown(qf::ItemAt(greenImage, num), true);
   if (playButton) playButton->interactable = true;
   InitializeValues();
 }
 
-void VehicleSelectionController::Disable() { SetShown(insufficientCoins.get(), false); }
+void VehicleSelectionController::Disable() { qf::SetShown(insufficientCoins.get(), false); }
 
 void VehicleSelectionController::Setting() { MenuCalls::PlayButtonSound(); }
 

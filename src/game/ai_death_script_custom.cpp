@@ -6,7 +6,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/registry.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_manager.h"
 #include "game/gameplay_ui_controller.h"
 #include "game/level_manager.h"

@@ -8,34 +8,25 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/random.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_ui_controller.h"
 #include "game/level_manager.h"
-
-namespace {
-
-qf::GameObject* At(const std::vector<qf::Ref<qf::GameObject>>& objects, int index) {
-  if (index < 0 || index >= int(objects.size())) return nullptr;
-  return objects[index].get();
-}
-
-}  // namespace
 
 void GamePlayManager::Start() {
   SpawningPlayer();
   instance = this;
-  if (qf::GameObject* cutScene = At(cutSceneObjects, qf::Random::Range(0, 2))) cutScene->SetActive(true);
+  if (qf::GameObject* cutScene = qf::ItemAt(cutSceneObjects, qf::Random::Range(0, 2))) cutScene->SetActive(true);
 }
 
 void GamePlayManager::SpawningPlayer() {
-  if (qf::GameObject* fighter = At(player, Constants::selectedPlayer)) fighter->SetActive(true);
+  if (qf::GameObject* fighter = qf::ItemAt(player, Constants::selectedPlayer)) fighter->SetActive(true);
   Invoke("Wait", 0.02f);
 }
 
 // Waits a moment after spawning so that the fighter's own start has run before it is placed.
 void GamePlayManager::Wait() {
-  qf::GameObject* fighter = At(player, Constants::selectedPlayer);
-  qf::GameObject* spawn = At(spawanPoints, Constants::selectedLevel);
+  qf::GameObject* fighter = qf::ItemAt(player, Constants::selectedPlayer);
+  qf::GameObject* spawn = qf::ItemAt(spawanPoints, Constants::selectedLevel);
   if (fighter && spawn) {
     fighter->transform.setPosition(spawn->transform.position());
     fighter->transform.setRotation(spawn->transform.rotation());
@@ -44,13 +35,13 @@ void GamePlayManager::Wait() {
 }
 
 void GamePlayManager::Update() {
-  qf::GameObject* arrow = At(pointingArrows, Constants::selectedPlayer);
+  qf::GameObject* arrow = qf::ItemAt(pointingArrows, Constants::selectedPlayer);
   if (!arrow || !arrow->activeInHierarchy() || !Level::instance || !Level::instance->fence) return;
   arrow->transform.LookAt(Level::instance->fence->transform.position());
 }
 
 qf::GameObject* GamePlayManager::Fighter() {
-  return instance ? At(instance->player, Constants::selectedPlayer) : nullptr;
+  return instance ? qf::ItemAt(instance->player, Constants::selectedPlayer) : nullptr;
 }
 
 void GamePlayManager::TagFighter(std::string_view tag) {

@@ -34,6 +34,8 @@ class GamePlayManager : public qf::Component {
   // The player's fighter of the running level, or null outside a level.
   static qf::GameObject* Fighter();
   // The fighter's tag is its immunity switch: "Player" can be hurt, "Untagged" cannot.
+  static constexpr const char* kVulnerableTag = "Player";
+  static constexpr const char* kImmuneTag = "Untagged";
   static void TagFighter(std::string_view tag);
   // A kinematic fighter is moved neither by physics nor by its movement controller.
   static void SetFighterKinematic(bool kinematic);

@@ -15,9 +15,9 @@
 #include "engine/time/random.h"
 #include "game/aim_assist.h"
 #include "game/combo_cool_down.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_manager.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 #include "game/sound_manager.h"
 #include "game/timeline_custom_script.h"
 #include "packages/thirdperson/third_person_controller.h"
@@ -25,14 +25,6 @@
 using qf::Prefs;
 
 namespace {
-
-void Show(const qf::Ref<qf::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-
-void ShowImageObject(const qf::Ref<qf::ui::Image>& image) {
-  if (image) image->gameObject()->SetActive(true);
-}
 
 void EnableImage(const qf::Ref<qf::ui::Image>& image) {
   if (image) image->setEnabled(true);
@@ -43,13 +35,13 @@ void StartStrike() {
   GamePlayManager::SetFighterKinematic(true);
   if (qf::GameObject* fighter = GamePlayManager::Fighter()) game::AimAtEnemy(*fighter);
   Constants::stopAttack = false;
-  GamePlayManager::TagFighter("Untagged");
+  GamePlayManager::TagFighter(GamePlayManager::kImmuneTag);
 }
 
 void EndStrike() {
   GamePlayManager::SetFighterKinematic(false);
   Constants::stopAttack = true;
-  GamePlayManager::TagFighter("Player");
+  GamePlayManager::TagFighter(GamePlayManager::kVulnerableTag);
 }
 
 }  // namespace
@@ -75,13 +67,13 @@ void GamePlayUIController::UpdateEnemiesCounter() {
 
 void GamePlayUIController::CompletedCutScene() {
   SetButtonTouchable(4, true);
-  Show(skipButton, false);
-  Show(mobileControlls, true);
-  Show(hudControlls, true);
+  qf::SetShown(skipButton, false);
+  qf::SetShown(mobileControlls, true);
+  qf::SetShown(hudControlls, true);
   EnableImage(joystickOuter);
   EnableImage(joystickInner);
   if (a) {
-    Show(objectivePanel, true);
+    qf::SetShown(objectivePanel, true);
     a = false;
   }
   if (AdController* dispatcher = AdController::OnTaggedObject()) dispatcher->HideBannerAd(1);
@@ -97,7 +89,7 @@ void GamePlayUIController::PunchButton() {
   SetButtonTouchable(1, false);
   SetButtonTouchable(2, false);
   CancelInvoke("Enable");
-  Invoke("Enable", 0.45f);
+  Invoke("Enable", kPunchLock);
 }
 
 void GamePlayUIController::Enable() {
@@ -110,7 +102,7 @@ void GamePlayUIController::KickButton() {
   StartStrike();
   SetButtonTouchable(1, false);
   CancelInvoke("Enable1");
-  Invoke("Enable1", 0.4f);
+  Invoke("Enable1", kKickLock);
 }
 
 void GamePlayUIController::Enable1() {
@@ -123,17 +115,17 @@ void GamePlayUIController::Enable1() {
 void GamePlayUIController::Combo(int val) {
   temp = val;
   Constants::stopAttack = false;
-  GamePlayManager::TagFighter("Untagged");
+  GamePlayManager::TagFighter(GamePlayManager::kImmuneTag);
   for (size_t i = 2; i < allButtons.size(); ++i) SetButtonTouchable(i, false);
-  if (val == 1) ShowImageObject(fillImageCombo2);
-  if (val == 0) ShowImageObject(fillImageCombo1);
+  if (val == 1) qf::SetShown(fillImageCombo2, true);
+  if (val == 0) qf::SetShown(fillImageCombo1, true);
   GamePlayManager::SetFighterKinematic(true);
   if (qf::GameObject* fighter = GamePlayManager::Fighter()) game::AimAtEnemy(*fighter);
-  Invoke("ImageRayCast", 4.8f);
+  Invoke("ImageRayCast", kComboImmunity);
 }
 
 void GamePlayUIController::ImageRayCast() {
-  GamePlayManager::TagFighter("Player");
+  GamePlayManager::TagFighter(GamePlayManager::kVulnerableTag);
   GamePlayManager::SetFighterKinematic(false);
   Invoke("AttackEnable", float(qf::Random::Range(2, 7)));
   // The used combo's button stays locked by its own cool-down (see SetButtonTouchable).
@@ -149,14 +141,14 @@ void GamePlayUIController::BlockingDown() {
   if (auto* animator = fighter->GetComponentInChildren<qf::Animator>(true)) animator->SetBool("Defend", true);
   GamePlayManager::SetFighterKinematic(true);
   if (auto* mover = fighter->GetComponent<ThirdPersonController>()) mover->setEnabled(false);
-  fighter->tag = "Untagged";
+  fighter->tag = GamePlayManager::kImmuneTag;
 }
 
 void GamePlayUIController::BlockingUp() {
   qf::GameObject* fighter = GamePlayManager::Fighter();
   if (!fighter) return;
   if (auto* animator = fighter->GetComponentInChildren<qf::Animator>(true)) animator->SetBool("Defend", false);
-  fighter->tag = "Player";
+  fighter->tag = GamePlayManager::kVulnerableTag;
   GamePlayManager::SetFighterKinematic(false);
   if (auto* mover = fighter->GetComponent<ThirdPersonController>()) mover->setEnabled(true);
 }
@@ -165,7 +157,7 @@ void GamePlayUIController::PickUpButton() {
   StartStrike();
   if (pickUpAnimationButton) pickUpAnimationButton->interactable = false;
   CancelInvoke("EnablePickUpButton");
-  Invoke("EnablePickUpButton", 0.8f);
+  Invoke("EnablePickUpButton", kSwingLock);
 }
 
 void GamePlayUIController::EnablePickUpButton() {
@@ -175,13 +167,6 @@ void GamePlayUIController::EnablePickUpButton() {
 
 void GamePlayUIController::PickUpAnimButton(bool check) {
   if (pickUpAnimationButton) pickUpAnimationButton->gameObject()->SetActive(check);
-}
-
-void GamePlayUIController::RequestPlacement(AdConstants::States placement) {
-  AdController* dispatcher = AdController::OnTaggedObject();
-  if (!dispatcher) return;
-  AdConstants::currentState = placement;
-  dispatcher->ChangeState();
 }
 
 // A combo button in its cool-down stays untouchable, whichever lock-out ends meanwhile.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/controls.h"
@@ -84,10 +84,15 @@ class GamePlayUIController : public qf::Component {
   static constexpr float kHighHealth = 85, kMiddleHealth = 50;
   static constexpr int kRefillPrice = 50;
   static constexpr int kLevelCount = 12;
+  // The HUD's timings, in seconds of game time: how long a punch, a kick and a weapon swing keep
+  // the other strike buttons locked, a combo's immunity, the freeze after a pause press, a
+  // failure or a refill offer, the fighter's immunity after the game resumes, the wait before
+  // the completion's ad and the too-few-coins notice.
+  static constexpr float kPunchLock = 0.45f, kKickLock = 0.4f, kSwingLock = 0.8f, kComboImmunity = 4.8f;
+  static constexpr float kFreezeDelay = 0.32f, kPauseAdDelay = 0.3f, kImmunityAfterResume = 3;
+  static constexpr float kCompletionAdDelay = 1, kCoinsNoticeTime = 2;
 
  private:
-  // Announces a placement to the dispatcher, when there is one.
-  static void RequestPlacement(AdConstants::States placement);
   void SetButtonTouchable(size_t index, bool touchable);
   void PlayButtonSound();
   void RequestBanner();

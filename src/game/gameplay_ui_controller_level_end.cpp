@@ -9,21 +9,19 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 #include "engine/time/clock.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_manager.h"
 #include "game/player_health_hud.h"
-#include "game/pref_keys.h"
-#include "game/scene_names.h"
+#include "state/pref_keys.h"
+#include "state/scene_names.h"
 #include "game/sound_manager.h"
 
 using qf::Prefs;
 using States = AdConstants::States;
+using Asking = AdController::Asking;
+using WithoutDispatcher = AdController::WithoutDispatcher;
 
 namespace {
-
-void Show(const qf::Ref<qf::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
 
 // 0 high, 1 middle, 2 low: the index of the tier's coin reward and star display.
 int TierOf(float health) {
@@ -52,9 +50,9 @@ void GamePlayUIController::LevelCompleted() {
       AnalyticsManager::Instance()->LevelStatus(AnalyticsManager::levelState::LEVEL_ENDED, level + 1);
     }
     if (SoundManager::instance) SoundManager::instance->PlayLevelCompleteSound();
-    Show(completedPanel, true);
+    qf::SetShown(completedPanel, true);
     oneTime = false;
-    Invoke("AdS", 1);
+    Invoke("AdS", kCompletionAdDelay);
   }
   ShowStars(tier);
   const std::string starsKey = PrefKeys::TotalStars(level);
@@ -67,24 +65,24 @@ void GamePlayUIController::ShowStars(int tier) {
     if (stars[i]) stars[i]->gameObject()->SetActive(int(i) == tier);
 }
 
-void GamePlayUIController::AdS() { RequestPlacement(States::OnGameOver); }
+void GamePlayUIController::AdS() { AdController::RequestPlacement(States::OnGameOver, Asking::TaggedDispatcher, WithoutDispatcher::ChangeNothing); }
 
 void GamePlayUIController::LevelFailed() {
-  Invoke("FreezeGame", 0.32f);
-  Show(failedPanel, true);
-  RequestPlacement(States::OnGameOver);
+  Invoke("FreezeGame", kFreezeDelay);
+  qf::SetShown(failedPanel, true);
+  AdController::RequestPlacement(States::OnGameOver, Asking::TaggedDispatcher, WithoutDispatcher::ChangeNothing);
 }
 
 void GamePlayUIController::FreezeGame() { qf::Time::setTimeScale(0); }
 
 void GamePlayUIController::PauseButtonPressed() {
   PlayButtonSound();
-  Invoke("Ad", 0.3f);
+  Invoke("Ad", kPauseAdDelay);
 }
 
 void GamePlayUIController::Ad() {
   qf::Time::setTimeScale(0);
-  RequestPlacement(States::OnPause);
+  AdController::RequestPlacement(States::OnPause, Asking::TaggedDispatcher, WithoutDispatcher::ChangeNothing);
 }
 
 // A resume within the 0.3 s before the freeze drops the pending freeze, so the game does not
@@ -97,7 +95,7 @@ void GamePlayUIController::ResumeButtonPressed() {
 
 void GamePlayUIController::HomeButtonPressed() {
   PlayButtonSound();
-  Show(loading, true);
+  qf::SetShown(loading, true);
 }
 
 void GamePlayUIController::RestartButtonPressed() {
@@ -119,11 +117,9 @@ void GamePlayUIController::RequestBanner() {
 }
 
 void GamePlayUIController::WatchAdToRefillHealth(const std::string& rewardSelection) {
-  AdController* dispatcher = AdController::OnTaggedObject();
-  if (!dispatcher) return;
-  Constants::whichReward = rewardSelection;
-  AdConstants::currentState = States::OnRewarded;
-  dispatcher->ChangeState();
+  if (!AdController::OnTaggedObject()) return;
+  Constants::whichReward = rewardSelection;  // before the request: a reward can arrive within it
+  AdController::RequestPlacement(States::OnRewarded, Asking::TaggedDispatcher, WithoutDispatcher::ChangeNothing);
   AnalyticsManager::Instance()->rewarded_watch(AnalyticsManager::rewardedstate::HEALTH_INCREASE, -1, -1);
 }
 
@@ -132,24 +128,24 @@ void GamePlayUIController::WatchAdToRefillHealth(const std::string& rewardSelect
 void GamePlayUIController::RefillByCoins() {
   const int coins = Prefs::GetInt(PrefKeys::TotalCoins);
   if (coins < kRefillPrice) {
-    Show(insufficientCoins, true);
-    Invoke("InsufficientCoins", 2);
+    qf::SetShown(insufficientCoins, true);
+    Invoke("InsufficientCoins", kCoinsNoticeTime);
     return;
   }
   Prefs::SetInt(PrefKeys::TotalCoins, coins - kRefillPrice);
   if (auto* hud = qf::FindObjectOfType<PlayerHealthHud>()) hud->RefillHealth();
-  Show(insufficientCoins, false);
+  qf::SetShown(insufficientCoins, false);
   qf::Time::setTimeScale(1);
 }
 
-void GamePlayUIController::InsufficientCoins() { Show(insufficientCoins, false); }
+void GamePlayUIController::InsufficientCoins() { qf::SetShown(insufficientCoins, false); }
 
 void GamePlayUIController::TimeScaleSetting() {
   if (auto* hud = qf::FindObjectOfType<PlayerHealthHud>()) hud->CancelPendingFreeze();
   qf::Time::setTimeScale(1);
-  Invoke("Tag", 3);
+  Invoke("Tag", kImmunityAfterResume);
 }
 
-void GamePlayUIController::Tag() { GamePlayManager::TagFighter("Player"); }
+void GamePlayUIController::Tag() { GamePlayManager::TagFighter(GamePlayManager::kVulnerableTag); }
 
-void GamePlayUIController::NotAvailableVideo() { Show(rewardedVideoNotAvailablePanel, true); }
+void GamePlayUIController::NotAvailableVideo() { qf::SetShown(rewardedVideoNotAvailablePanel, true); }

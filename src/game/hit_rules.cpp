@@ -37,8 +37,8 @@ void HitRules::OnTriggerEnter(qf::Collider& other) {
 }
 
 void HitRules::Apply(qf::GameObject& hit, const std::string& damageType) {
-  if (hit.CompareTag("Untagged")) OnBlockedStrike(damageType);
-  else if (hit.CompareTag("Player")) OnFighterStruck(damageType);
+  if (hit.CompareTag(GamePlayManager::kImmuneTag)) OnBlockedStrike(damageType);
+  else if (hit.CompareTag(GamePlayManager::kVulnerableTag)) OnFighterStruck(damageType);
   else if (hit.CompareTag("Respawn")) OnEnemyStruck(hit, damageType);
 }
 

@@ -7,7 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/camera.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/game_follow_camera.h"
 #include "game/gameplay_manager.h"
 #include "game/gameplay_ui_controller.h"

@@ -4,12 +4,11 @@
 #include "engine/core/needs.h"
 #include "engine/core/ref_traits.h"
 #include "engine/reflect/registry.h"
-#include "game/constants.h"
+#include "state/constants.h"
 
 // The level object starts after the HUD, which has reset the target by then.
 void LevelManager::Start() {
-  const int index = Constants::selectedLevel;
-  if (index >= 0 && index < int(levels.size()) && levels[index]) levels[index]->SetActive(true);
+  if (qf::GameObject* level = qf::ItemAt(levels, Constants::selectedLevel)) level->SetActive(true);
 }
 
 void Level::Start() {

@@ -4,7 +4,7 @@
 #include "engine/core/ref_traits.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_manager.h"
 #include "game/gameplay_ui_controller.h"
 
@@ -24,9 +24,9 @@ void PlayerHealthHud::OnBarRefreshed() {
 
 // The fighter is immune while the player decides.
 void PlayerHealthHud::OpenRefillOffer() {
-  Invoke("FreezeGame", 0.32f);
+  Invoke("FreezeGame", GamePlayUIController::kFreezeDelay);
   ShowRefillPanel(true);
-  GamePlayManager::TagFighter("Untagged");
+  GamePlayManager::TagFighter(GamePlayManager::kImmuneTag);
   healthRefillOffer = false;
 }
 
@@ -36,10 +36,10 @@ void PlayerHealthHud::RefillHealth() {
   CancelPendingFreeze();
   if (character) character->SetHealth(100);
   ShowRefillPanel(false);
-  Invoke("Tag", 3);
+  Invoke("Tag", GamePlayUIController::kImmunityAfterResume);
 }
 
-void PlayerHealthHud::Tag() { GamePlayManager::TagFighter("Player"); }
+void PlayerHealthHud::Tag() { GamePlayManager::TagFighter(GamePlayManager::kVulnerableTag); }
 
 QF_REGISTER_TYPE(PlayerHealthHud) {
   type.base("HealthBarHud");

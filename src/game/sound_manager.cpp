@@ -7,7 +7,7 @@
 #include "engine/core/ref_traits.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/random.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 
 using qf::AudioClip;
 

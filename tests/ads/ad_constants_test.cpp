@@ -1,4 +1,4 @@
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <optional>
 #include <sstream>
 
-#include "ads/ad_vocabulary.h"
-#include "ads/ads.h"
+#include "adconfig/ad_vocabulary.h"
+#include "adconfig/ads.h"
 #include "engine/platform/application.h"
 #include "engine/platform/installed_packages.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 #include "support/test_support.h"
 
 namespace {

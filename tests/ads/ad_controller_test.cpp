@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/admob_ad_listener.h"
 #include "ads/facebook_ad_listener.h"
 #include "ads/unity_ad_listener.h"

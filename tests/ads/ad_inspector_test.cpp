@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/ad_network_state.h"
-#include "ads/ad_vocabulary.h"
+#include "adconfig/ad_vocabulary.h"
 #include "ads/admob_ad_listener.h"
 #include "ads/driven_game.h"
 #include "ads/facebook_ad_listener.h"

@@ -31,9 +31,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
-#include "ads/ads.h"
+#include "adconfig/ads.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/net/web_request.h"
@@ -46,7 +46,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/time/clock.h"
 #include "engine/time/random.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "support/test_support.h"
 
 extern char** environ;

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/facebook_ad_listener.h"
 #include "ads/unity_ad_listener.h"

@@ -1,4 +1,4 @@
-#include "ads/ads.h"
+#include "adconfig/ads.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <regex>
 #include <sstream>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "engine/json/mapper.h"
 #include "engine/json/parse.h"
 

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"

@@ -1,6 +1,6 @@
 // validate: every problem of a configuration document, one line each with the key, the value
 // and what the game does with it; errors are what stops the document from being applied.
-#include "ads/config_check.h"
+#include "adconfig/config_check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

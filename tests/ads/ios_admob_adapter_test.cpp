@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -21,7 +21,7 @@
 #include "engine/platform/main_thread.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/canvas.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 #include "sdk/admob/admob.h"
 #include "sdk/sandbox/sandbox.h"
 #include "support/test_support.h"

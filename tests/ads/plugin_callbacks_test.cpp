@@ -2,6 +2,8 @@
 // dispatcher's object, the ad calling points on panels, the small dialogs, and a rewarded video
 // end to end through the real boot.
 #include "ads/plugin_callbacks.h"
+#include "rewards/reward_listener.h"
+#include "tools/ad_test_bench/ad_test_bench.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/admob_ad_listener.h"
 #include "app/driver.h"
@@ -39,10 +41,10 @@
 #include "frontend/level_selection_ui_controller.h"
 #include "frontend/main_menu_ui_controller.h"
 #include "frontend/menu_manager.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_ui_controller.h"
 #include "game/player_health_hud.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 #include "packages/thirdperson/character_health.h"
 #include "sdk/sandbox/sandbox.h"
 #include "support/asset_folder.h"

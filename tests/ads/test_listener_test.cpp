@@ -1,9 +1,10 @@
 // The ad test scene's listener: counts rewards on its label and keeps one no-video dialog open.
 #include <gtest/gtest.h>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/plugin_callbacks.h"
+#include "tools/ad_test_bench/ad_test_bench.h"
 #include "engine/core/world.h"
 #include "engine/platform/assets.h"
 #include "engine/platform/log.h"

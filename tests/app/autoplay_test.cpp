@@ -10,8 +10,8 @@
 #include "engine/platform/assets.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
-#include "game/constants.h"
-#include "game/pref_keys.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
 #include "support/test_support.h"
 
 namespace {

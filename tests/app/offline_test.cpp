@@ -14,7 +14,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/notifications.h"
 #include "engine/prefs/prefs.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 #include "support/test_support.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <stb/stb_image_write.h>
 #include <zlib.h>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "crosspromo/ui_load_texture.h"
 #include "crosspromo/video_downloader.h"
 #include "engine/core/scene.h"

@@ -8,7 +8,7 @@
 
 #include "crosspromo/house_ad_fixture.h"
 #include "engine/ui/graphics.h"
-#include "game/scene_names.h"
+#include "state/scene_names.h"
 
 namespace qf::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "crosspromo/house_ad_fixture.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 
 namespace qf::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/platform/assets.h"
 #include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "support/test_support.h"
 
 namespace {

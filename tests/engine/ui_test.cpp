@@ -18,7 +18,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/menu_focus.h"
 #include "engine/ui/pointer.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "support/test_support.h"
 
 namespace {

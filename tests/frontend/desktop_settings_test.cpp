@@ -13,7 +13,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/key_bindings.h"
 #include "frontend/menu_scene_session.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 
 namespace {
 

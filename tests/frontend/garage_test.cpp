@@ -12,8 +12,8 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
-#include "game/constants.h"
-#include "game/pref_keys.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
 #include "frontend/menu_scene_session.h"
 
 namespace {

@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/plugin_callbacks.h"
+#include "rewards/reward_listener.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "frontend/menu_scene_session.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 #include "sdk/sandbox/sandbox.h"
 
 namespace {

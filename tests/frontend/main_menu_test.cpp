@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/plugin_callbacks.h"
+#include "rewards/reward_listener.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
@@ -21,8 +22,8 @@
 #include "engine/ui/graphics.h"
 #include "frontend/main_menu_ui_controller.h"
 #include "frontend/menu_manager.h"
-#include "game/constants.h"
-#include "game/pref_keys.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
 #include "game/sound_manager.h"
 #include "sdk/sandbox/sandbox.h"
 #include "support/test_support.h"

@@ -14,7 +14,7 @@
 #include "engine/platform/assets.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "support/test_support.h"
 
 namespace qf::test {

@@ -14,7 +14,7 @@
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/controls.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 #include "game/sound_manager.h"
 #include "support/test_support.h"
 

@@ -1,5 +1,5 @@
 // Constants: the first-run preferences it fills in when a launch starts.
-#include "game/constants.h"
+#include "state/constants.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 #include "support/test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/controller.h"
@@ -25,12 +25,12 @@
 #include "engine/time/random.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "game/gameplay_manager.h"
 #include "game/gameplay_ui_controller.h"
 #include "game/level_manager.h"
 #include "game/player_health_hud.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 #include "game/timeline_custom_script.h"
 #include "packages/thirdperson/character_health.h"
 #include "packages/thirdperson/third_person_controller.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/plugin_callbacks.h"
+#include "rewards/reward_listener.h"
 #include "engine/core/scene.h"
 #include "gameplay_fixture.h"
 

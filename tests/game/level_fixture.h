@@ -17,8 +17,8 @@
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
-#include "game/constants.h"
-#include "game/pref_keys.h"
+#include "state/constants.h"
+#include "state/pref_keys.h"
 
 namespace qf::test {
 

@@ -16,7 +16,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/random.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 #include "game/shipped_level.h"
 
 namespace {

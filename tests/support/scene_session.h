@@ -12,7 +12,7 @@
 #include "app/program.h"
 #include "engine/platform/assets.h"
 #include "engine/platform/log.h"
-#include "game/constants.h"
+#include "state/constants.h"
 #include "support/test_support.h"
 
 namespace qf::test {

@@ -1,11 +1,11 @@
 #include "support/test_support.h"
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "app/play_keys.h"
-#include "app/product.h"
 #include "engine/platform/application.h"
-#include "game/constants.h"
+#include "state/constants.h"
+#include "state/product.h"
 #include "sdk/sandbox/sandbox.h"
 
 #include <gtest/gtest.h>

@@ -124,6 +124,14 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) 
   return found;
 }
 
+void SetShown(GameObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+void SetShown(Component* component, bool shown) {
+  if (component) component->gameObject()->SetActive(shown);
+}
+
 void Destroy(GameObject* object, float delay) {
   if (object) World::Current().RequestDestroy(*object, delay);
 }

@@ -102,11 +102,24 @@ T* Component::GetComponent() const {
 // Destroys at the end of the frame (with its children); a delay defers it on scaled game time.
 void Destroy(GameObject* object, float delay = 0);
 void Destroy(Component* component);
+// Shows or hides an object the scene may have left unset (or that is gone): nothing happens
+// then. With a component, the object it sits on.
+void SetShown(GameObject* object, bool shown);
+void SetShown(Component* component, bool shown);
+template <class T>
+void SetShown(const Ref<T>& object, bool shown) {
+  SetShown(object.get(), shown);
+}
+
 // Keeps a root object (and its children) across scene loads.
 void DontDestroyOnLoad(GameObject* object);
 
-// The first component of type T on an active object (scene order), or null.
+// The first component of type T on an active object (scene order), or null; with `include` on,
+// hidden objects are searched too.
+struct IncludeInactive {
+  bool include = false;
+};
 template <class T>
-T* FindObjectOfType();
+T* FindObjectOfType(IncludeInactive inactive = {});
 
 }  // namespace qf

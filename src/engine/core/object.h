@@ -2,6 +2,7 @@
 // The base of scene objects and components, and Ref<T>: a reference that reads as null once
 // its object has been destroyed, so a stale reference never dangles.
 #include <memory>
+#include <vector>
 
 namespace qf {
 
@@ -41,5 +42,12 @@ class Ref {
   T* ptr_ = nullptr;
   std::weak_ptr<void> alive_;
 };
+
+// The entry at `index` of a list the scene fills, or null when the scene gave none there or it
+// is gone: scene data decides the lists, so any index may miss.
+template <class T>
+T* ItemAt(const std::vector<Ref<T>>& list, int index) {
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[index].get() : nullptr;
+}
 
 }  // namespace qf

@@ -102,9 +102,9 @@ class World {
 };
 
 template <class T>
-T* FindObjectOfType() {
+T* FindObjectOfType(IncludeInactive inactive) {
   for (auto& object : World::Current().objects())
-    if (object->activeInHierarchy() && !object->destroyed())
+    if ((inactive.include || object->activeInHierarchy()) && !object->destroyed())
       for (auto& c : object->components())
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
   return nullptr;

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/editor/project_fixture.h"
-#include "ads/editor/vesk_ads_manager.h"
+#include "tools/ads_editor/vesk_ads_manager.h"
 
 namespace {
 

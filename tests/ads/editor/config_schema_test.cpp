@@ -1,13 +1,13 @@
 // The JSON Schema of the configuration document: the copy in docs/ is what the tool prints, and
 // it accepts exactly the documents the game can apply, the shipped ones among them.
-#include "ads/editor/config_schema.h"
+#include "tools/ads_editor/config_schema.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "ads/config_check.h"
+#include "adconfig/config_check.h"
 #include "ads/editor/project_fixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_constants.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_decision.h"
 #include "ads/ad_network_state.h"
 #include "ads/editor/project_fixture.h"
-#include "ads/editor/simulator.h"
+#include "tools/ads_editor/simulator.h"
 #include "ads/driven_game.h"
 
 namespace {

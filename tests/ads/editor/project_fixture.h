@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/editor/tool.h"
+#include "tools/ads_editor/tool.h"
 #include "engine/platform/log.h"
 #include "support/test_support.h"
 

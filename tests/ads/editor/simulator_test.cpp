@@ -1,6 +1,6 @@
 // simulate: the real dispatcher and adapters on the sandbox SDKs over a script, each request
 // answered with the dispatcher's decision record: the rule, each code tried and what showed.
-#include "ads/editor/simulator.h"
+#include "tools/ads_editor/simulator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

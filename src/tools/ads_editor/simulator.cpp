@@ -1,4 +1,4 @@
-#include "ads/editor/simulator.h"
+#include "tools/ads_editor/simulator.h"
 
 #include <cmath>
 #include <cstdio>

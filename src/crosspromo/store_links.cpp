@@ -1,4 +1,4 @@
-#include "ads/store_links.h"
+#include "crosspromo/store_links.h"
 
 namespace StoreLinks {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_constants.h"
-#include "ads/ads.h"
+#include "adconfig/ad_constants.h"
+#include "adconfig/ads.h"
 
 struct SimulationStep {
   enum class Kind { Request, Pause, Resume, Wait, Fill, NoFill };

@@ -17,6 +17,11 @@ inline constexpr const char* kPromotedImageUrl = "https://cdn.quorbek.games/cros
 inline constexpr const char* kPromotedIconUrl = "https://cdn.quorbek.games/crosspromo/streetrun/icon.png";
 inline constexpr const char* kPromotedVideoUrl = "https://cdn.quorbek.games/crosspromo/streetrun/trailer.mp4";
 inline constexpr const char* kVideoFile = "videoFile.mp4";
+// The house ads of the ad state at launch, before a document is applied.
+inline std::vector<std::string> CrossPromoArray() {
+  return {kPromotedImageUrl, kPromotedPackage, "image.png", kPromotedTitle, kPromotedIconUrl, "icon.png"};
+}
+inline std::vector<std::string> CrossPromoVideoAd() { return {kPromotedVideoUrl, kPromotedPackage, kVideoFile}; }
 }  // namespace AdDefaults
 
 struct Ads {

@@ -1,8 +1,10 @@
 #pragma once
 // The makers' ad test bench: `TESTING`, whose operations the buttons of the "AdTest" scene call,
-// and `AdtestingButtons`, an immediate-mode overlay of direct ad buttons for any scene. Neither is
-// reached from the game's own screens.
-#include "ads/ad_constants.h"
+// the scene's reward listener, and `AdtestingButtons`, an immediate-mode overlay of direct ad
+// buttons for any scene. None is reached from the game's own screens.
+#include <string>
+
+#include "adconfig/ad_constants.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/text_asset.h"
@@ -52,6 +54,23 @@ class TESTING : public qf::Component {
   // The state buttons act only while the dispatcher's object (tagged "UI") exists.
   static void ChangeStateIfDispatcherPresent(AdConstants::States state);
 };
+
+// The ad test scene's listener: counts rewards on a label and opens one dialog at a time when
+// no video is available.
+class PluginCallBackTest : public qf::Component {
+ public:
+  static inline PluginCallBackTest* instance = nullptr;  // not used
+  std::string noVideoDialog = "NoVideoAlertDialog";       // the dialog's resource; its root is tagged "NoAdsAlert"
+  static inline std::string jsonStatus;                   // nothing sets it: the label starts empty
+  qf::Ref<qf::ui::Text> reward;
+  int val = 20;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void GaveReward();
+  void NoRewardedVideo();
+};
+
 
 class AdtestingButtons : public qf::Component {
  public:

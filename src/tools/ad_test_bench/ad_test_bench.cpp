@@ -1,4 +1,4 @@
-#include "ads/ad_test_bench.h"
+#include "tools/ad_test_bench/ad_test_bench.h"
 
 #include <array>
 #include <functional>
@@ -28,8 +28,8 @@ void WithDispatcher(const std::function<void(AdController&)>& action) {
 }
 
 void ChangeStateTo(States state) {
-  AdConstants::currentState = state;
-  WithDispatcher([](AdController& d) { d.ChangeState(); });
+  AdController::RequestPlacement(state, AdController::Asking::FirstDispatcher,
+                                 AdController::WithoutDispatcher::NotePlacement);
 }
 
 void ShowAdIn(States state, int code) {
@@ -164,6 +164,29 @@ void AdTestConfiguration::Awake() {
     AdConstants::documentSource = "shipped";
 }
 
+void PluginCallBackTest::OnEnable() {
+  if (reward) reward->text = jsonStatus;
+  AdController::gaveRewardMethod.Add(this, [this] { GaveReward(); });
+  AdController::noRewardedVideoMethod.Add(this, [this] { NoRewardedVideo(); });
+}
+
+void PluginCallBackTest::OnDisable() {
+  AdController::gaveRewardMethod.Remove(this);
+  AdController::noRewardedVideoMethod.Remove(this);
+}
+
+void PluginCallBackTest::GaveReward() {
+  qf::Log::Info("Gave Rewards");
+  val += 20;
+  if (reward) reward->text = "reward: " + std::to_string(val);
+  if (AdConstants::sawRewardedAd) AdConstants::sawRewardedAd = false;
+}
+
+void PluginCallBackTest::NoRewardedVideo() {
+  qf::Log::Info("No Rewards");
+  if (!qf::GameObject::FindWithTag("NoAdsAlert")) qf::Resources::Instantiate(noVideoDialog);
+}
+
 QF_REGISTER_TYPE(AdTestConfiguration) { type.field("document", &AdTestConfiguration::document); }
 
 QF_REGISTER_TYPE(TESTING) {
@@ -200,3 +223,12 @@ QF_REGISTER_TYPE(TESTING) {
 }
 
 QF_REGISTER_TYPE(AdtestingButtons) {}
+
+QF_REGISTER_TYPE(PluginCallBackTest) {
+  type.field("noVideoDialog", &PluginCallBackTest::noVideoDialog);
+  type.field("reward", &PluginCallBackTest::reward);
+  type.field("val", &PluginCallBackTest::val);
+  type.staticField("jsonStatus", &PluginCallBackTest::jsonStatus);
+  type.op("GaveReward", &PluginCallBackTest::GaveReward);
+  type.op("NoRewardedVideo", &PluginCallBackTest::NoRewardedVideo);
+}

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "ads/ads.h"
+#include "adconfig/ads.h"
 #include "engine/json/mapper.h"
 
 class VeskAdsManager {

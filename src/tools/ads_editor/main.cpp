@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "ads/editor/tool.h"
-#include "app/product.h"
+#include "state/product.h"
+#include "tools/ads_editor/tool.h"
 
 int main(int argc, char** argv) {
   qf::Application::SetIdentity(qf::ProductIdentity());

@@ -1,8 +1,8 @@
-#include "ads/editor/vesk_ads_manager.h"
+#include "tools/ads_editor/vesk_ads_manager.h"
 
 #include <variant>
 
-#include "ads/ad_vocabulary.h"
+#include "adconfig/ad_vocabulary.h"
 #include "engine/platform/log.h"
 
 namespace {

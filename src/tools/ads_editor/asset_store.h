@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ads/editor/vesk_ads_manager.h"
+#include "tools/ads_editor/vesk_ads_manager.h"
 
 namespace AssetStore {
 

@@ -1,4 +1,4 @@
-#include "ads/editor/asset_store.h"
+#include "tools/ads_editor/asset_store.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "ads/editor/tool.h"
+#include "tools/ads_editor/tool.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,15 +9,15 @@
 #include <optional>
 #include <set>
 
-#include "ads/ad_vocabulary.h"
-#include "ads/ad_constants.h"
+#include "adconfig/ad_vocabulary.h"
+#include "adconfig/ad_constants.h"
 #include "ads/ad_network_state.h"
-#include "ads/editor/asset_store.h"
-#include "ads/editor/config_schema.h"
-#include "ads/config_check.h"
-#include "ads/editor/mailer.h"
-#include "ads/editor/simulator.h"
-#include "ads/editor/vesk_ads_manager.h"
+#include "tools/ads_editor/asset_store.h"
+#include "tools/ads_editor/config_schema.h"
+#include "adconfig/config_check.h"
+#include "tools/ads_editor/mailer.h"
+#include "tools/ads_editor/simulator.h"
+#include "tools/ads_editor/vesk_ads_manager.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 

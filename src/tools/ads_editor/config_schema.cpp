@@ -1,8 +1,8 @@
-#include "ads/editor/config_schema.h"
+#include "tools/ads_editor/config_schema.h"
 
 #include <string_view>
 
-#include "ads/ads.h"
+#include "adconfig/ads.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "ads/ads.h"
+#include "adconfig/ads.h"
 
-#include "ads/ad_vocabulary.h"
+#include "adconfig/ad_vocabulary.h"
 
 std::span<const qf::json::Field<Ads>> Ads::JsonFields() {
   // Declaration order, which is also the order the document is written in.

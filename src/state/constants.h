@@ -24,3 +24,12 @@ class Constants : public qf::Component {
   // Back to the values of a fresh launch (tests, and the driver's fresh sessions).
   static void ResetForLaunch();
 };
+
+// The reward kinds the rewarded-video buttons pass as `Constants::whichReward` (the scenes wire
+// the buttons with these names), and what a free-coins video gives.
+namespace RewardKinds {
+inline constexpr const char* kFreeCoins = "FreeCoins";
+inline constexpr const char* kRefillHealth = "RefillHealth";
+inline constexpr const char* kUnlockNextLevel = "UnlockNextLevel";
+inline constexpr int kFreeCoinsAmount = 50;
+}  // namespace RewardKinds

@@ -1,4 +1,4 @@
-#include "ads/config_check.h"
+#include "adconfig/config_check.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_vocabulary.h"
+#include "adconfig/ad_vocabulary.h"
 #include "engine/json/mapper.h"
 
 namespace {

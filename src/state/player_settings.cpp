@@ -1,11 +1,11 @@
-#include "game/player_settings.h"
+#include "state/player_settings.h"
 
 #include "engine/audio/audio.h"
 #include "engine/net/web_request.h"
 #include "engine/platform/input.h"
 #include "engine/platform/screen.h"
 #include "engine/prefs/prefs.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 
 using qf::Prefs;
 

@@ -1,4 +1,4 @@
-#include "ads/ad_vocabulary.h"
+#include "adconfig/ad_vocabulary.h"
 
 #include <charconv>
 

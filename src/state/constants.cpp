@@ -1,8 +1,8 @@
-#include "game/constants.h"
+#include "state/constants.h"
 
 #include "engine/prefs/prefs.h"
 #include "engine/reflect/registry.h"
-#include "game/pref_keys.h"
+#include "state/pref_keys.h"
 
 using qf::Prefs;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads.h"
+#include "adconfig/ads.h"
 
 struct Finding {
   enum class Severity { Error, Warning };

@@ -1,4 +1,4 @@
-#include "ads/editor/mailer.h"
+#include "tools/ads_editor/mailer.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
