@@ -160,6 +160,21 @@ TEST_F(RenderFontTest, AnEllipsisCutsALongNameToItsBox) {
   EXPECT_EQ(fits.quads.size(), 2u) << "a name that fits is left whole";
 }
 
+TEST_F(RenderFontTest, AFieldBeingTypedInKeepsItsEndAndCaretInTheBox) {
+  const std::string name = "Aleksandr the Unbreakable of Kazan";
+  float whole = Layout(name, {0, 0}, ui::TextAnchor::MiddleLeft).max.x;
+  const Vec2 box(whole / 2, 40);
+  auto typing = font->Layout(name, 20, box, ui::TextAnchor::MiddleLeft, ui::TextOverflow::Ellipsis, true);
+  auto end = font->Layout("n", 20, box, ui::TextAnchor::MiddleLeft);
+  ASSERT_FALSE(typing.quads.empty());
+  EXPECT_GE(typing.quads.front().min.x, 0) << "the start is cut, not drawn left of the box";
+  EXPECT_LE(typing.caret.x + render::Font::kCaretGap + render::Font::CaretWidth(20), box.x + 0.01f);
+  EXPECT_GT(typing.caret.x, box.x * 0.8f) << "as much of the end as fits";
+  EXPECT_EQ(typing.quads.back().uvMin, end.quads[0].uvMin) << "the last character typed is shown";
+  auto fits = font->Layout("Bo", 20, box, ui::TextAnchor::MiddleLeft, ui::TextOverflow::Wrap, true);
+  EXPECT_EQ(fits.quads.size(), 2u) << "a name that fits is left whole";
+}
+
 TEST_F(RenderFontTest, TheCaretStandsAfterTheLastCharacter) {
   const Vec2 box(300, 60);
   auto empty = font->Layout("", 20, box, ui::TextAnchor::MiddleLeft);
