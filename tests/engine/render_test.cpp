@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
 #include "engine/core/world.h"
 #include "engine/gui/gui.h"

@@ -1,0 +1,16 @@
+#include "engine/net/curl_library.h"
+
+namespace qf::curl {
+
+Functions functions;
+
+bool Load() {
+  static const bool ok = [] {
+    DynamicLibrary library(QF_SONAME_CURL, "no web requests (the ad configuration, house ads)");
+    QF_CURL_FUNCTIONS(QF_DYNAMIC_BIND)
+    return library.ok();
+  }();
+  return ok;
+}
+
+}  // namespace qf::curl
