@@ -27,6 +27,14 @@ class DynamicLibrary {
   // Opened, and every symbol asked for was there.
   bool ok() const { return handle_ && complete_; }
 
+  // Opens `soname` and lets `bindAll(library)` bind its functions; true when all were there.
+  template <class BindAll>
+  static bool Load(const char* soname, const char* consequence, BindAll bindAll) {
+    DynamicLibrary library(soname, consequence);
+    bindAll(library);
+    return library.ok();
+  }
+
  private:
   void* Find(const char* symbol);
   void Fail(const std::string& why);
@@ -40,6 +48,6 @@ class DynamicLibrary {
 }  // namespace qf
 
 // For the tables of the `*_library.h` headers: a slot named after the function, and its binding
-// from a DynamicLibrary `library` into a table `functions`.
+// from a DynamicLibrary `library` into the table `functions`.
 #define QF_DYNAMIC_SLOT(name) decltype(&::name) name##_ = nullptr;
 #define QF_DYNAMIC_BIND(name) library.Bind(functions.name##_, #name);

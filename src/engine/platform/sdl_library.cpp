@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "engine/platform/dynamic_library.h"
-
 namespace qf::sdl {
 
 Functions functions;
@@ -13,11 +11,8 @@ std::atomic<bool> opened{false};
 }
 
 bool Load() {
-  static const bool ok = [] {
-    DynamicLibrary library(QF_SONAME_SDL2, "no window, no game controllers and no sound");
-    QF_SDL_FUNCTIONS(QF_DYNAMIC_BIND)
-    return library.ok();
-  }();
+  static const bool ok = DynamicLibrary::Load(QF_SONAME_SDL2, "no window, no game controllers and no sound",
+                                              [](DynamicLibrary& library) { QF_SDL_FUNCTIONS(QF_DYNAMIC_BIND) });
   opened = ok;
   return ok;
 }

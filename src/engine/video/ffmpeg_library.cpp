@@ -7,25 +7,20 @@ Functions functions;
 bool Load() {
   static const bool ok = [] {
     constexpr const char* kWithout = "no house videos";
-    DynamicLibrary avformat(QF_SONAME_AVFORMAT, kWithout), avcodec(QF_SONAME_AVCODEC, kWithout),
-        swscale(QF_SONAME_SWSCALE, kWithout), avutil(QF_SONAME_AVUTIL, kWithout);
-    {
-      DynamicLibrary& library = avformat;
+    // Each is opened, so that every missing one is told.
+    const bool avformat = DynamicLibrary::Load(QF_SONAME_AVFORMAT, kWithout, [](DynamicLibrary& library) {
       QF_AVFORMAT_FUNCTIONS(QF_DYNAMIC_BIND)
-    }
-    {
-      DynamicLibrary& library = avcodec;
+    });
+    const bool avcodec = DynamicLibrary::Load(QF_SONAME_AVCODEC, kWithout, [](DynamicLibrary& library) {
       QF_AVCODEC_FUNCTIONS(QF_DYNAMIC_BIND)
-    }
-    {
-      DynamicLibrary& library = swscale;
+    });
+    const bool swscale = DynamicLibrary::Load(QF_SONAME_SWSCALE, kWithout, [](DynamicLibrary& library) {
       QF_SWSCALE_FUNCTIONS(QF_DYNAMIC_BIND)
-    }
-    {
-      DynamicLibrary& library = avutil;
+    });
+    const bool avutil = DynamicLibrary::Load(QF_SONAME_AVUTIL, kWithout, [](DynamicLibrary& library) {
       QF_AVUTIL_FUNCTIONS(QF_DYNAMIC_BIND)
-    }
-    return avformat.ok() && avcodec.ok() && swscale.ok() && avutil.ok();
+    });
+    return avformat && avcodec && swscale && avutil;
   }();
   return ok;
 }
