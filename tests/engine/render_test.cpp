@@ -2,6 +2,8 @@
 // one real frame of the main menu in a window (skipped where no display can be had).
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -11,12 +13,14 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/gui/gui.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
+#include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
@@ -429,6 +433,21 @@ TEST_F(RenderInWindowTest, MouseKeysAndCloseBecomeUiPointerInputAndQuit) {
   Frame();
   EXPECT_TRUE(qf::Application::quitRequested());
   qf::Application::ResetQuit();
+}
+
+// A window run is heard: its first sound loads SDL2_mixer and opens the sound device (SDL's
+// dummy output here, which needs no sound server).
+TEST_F(RenderInWindowTest, TheFirstSoundLoadsTheMixerAndOpensTheDevice) {
+  if (ranInChild) return;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto clip = qf::AudioClip::Named("button");
+  ASSERT_TRUE(clip.has_value());
+  qf::Log::Clear();
+  qf::Application::SetHeadless(false);
+  qf::Audio::PlayOnce(*clip, 1);
+  qf::Application::SetHeadless(true);
+  EXPECT_NE(dlopen(QF_SONAME_SDL2_MIXER, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the mixer is loaded";
+  EXPECT_FALSE(qf::Log::Contains("audio:")) << "the device opened and read the clip";
 }
 
 TEST_F(RenderInWindowTest, MouseAndFingerDragTheJoystickAndTheKeysTakeOverWhenItIsLetGo) {

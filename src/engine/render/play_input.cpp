@@ -1,6 +1,6 @@
 #include "engine/render/play_input.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
 #include <cmath>
 
