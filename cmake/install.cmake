@@ -32,6 +32,23 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)  # the build keeps its debug information; the package does not
-# Not found by the library scan: the font the UI draws with, and the OpenGL drivers.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri")
+# Not found by the library scan: the font the UI draws with, the OpenGL drivers, and the
+# libraries opened at run time (cmake/dynamic_libraries.cmake), whose packages are those owning
+# the files this build compiled against.
+set(QF_PACKAGE_DEPENDS fonts-dejavu-core libgl1-mesa-dri)
+find_program(QF_DPKG_QUERY dpkg-query)
+foreach(library ${QF_LOADED_LIBRARIES})
+  get_filename_component(file ${library} REALPATH)
+  set(owner "")
+  if(QF_DPKG_QUERY)
+    execute_process(COMMAND ${QF_DPKG_QUERY} -S ${file} OUTPUT_VARIABLE owner ERROR_QUIET)
+  endif()
+  if(owner MATCHES "^([^:,]+)(:[^:]+)?: ")
+    list(APPEND QF_PACKAGE_DEPENDS ${CMAKE_MATCH_1})
+  else()
+    message(WARNING "no Debian package found for ${file}: the .deb will not depend on it")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES QF_PACKAGE_DEPENDS)
+list(JOIN QF_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 include(CPack)

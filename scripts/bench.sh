@@ -10,7 +10,7 @@ bench="${QF_BUILD_DIR:-build}/bench/qf_bench"
 if [[ "${1:-}" != --table ]]; then exec "$bench" "$@"; fi
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-"$bench" --benchmark_filter='PlainVirtual|FrameUpdate10k|ScheduleAndFire/0|ComponentInvoke|RawHeap|RoutineResume|RawCoroutine|GameplayFrame/|BotLevel|BootToAdController|SpawnTrue' \
+"$bench" --benchmark_filter='PlainVirtual|FrameUpdate10k|ScheduleAndFire/0|ComponentInvoke|RawHeap|RoutineResume|RawCoroutine|GameplayFrame/|BotLevel|BootToAdController|SpawnTrue|FirstDriverAnswer|EmptyMain' \
   --benchmark_repetitions="${QF_BENCH_RUNS:-5}" --benchmark_report_aggregates_only=false \
   --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json >/dev/null
 python3 scripts/bench_table.py "$out"

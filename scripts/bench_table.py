@@ -44,6 +44,10 @@ ROWS = [
     ("Autoplay, twelve levels (x real time)", "BM_GameplayBotLevel/12/iterations:1/real_time", counter("times_real_time"), "", None, None),
     ("Boot to AdController, local config (ms)", "BM_BootToAdControllerLocal/min_time:2.000/real_time", time_of,
      "spawn /bin/true (ms)", "BM_SpawnTrue/real_time", time_of),
+    ("", None, None, "empty main, the start's libraries (ms)", "BM_EmptyMain/StartLibraries/real_time", time_of),
+    ("", None, None, "empty main, the former libraries (ms)", "BM_EmptyMain/FormerLibraries/real_time", time_of),
+    ("First driver answer (ms)", "BM_FirstDriverAnswer/min_time:1.000/manual_time", time_of,
+     "empty main, the start's libraries (ms)", "BM_EmptyMain/StartLibraries/real_time", time_of),
 ]
 
 print("| Figure | min / median / max | Floor | min / median / max |")

@@ -2,6 +2,8 @@
 // one real frame of the main menu in a window (skipped where no display can be had).
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -11,12 +13,14 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/gui/gui.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
+#include "engine/platform/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
@@ -157,6 +161,21 @@ TEST_F(RenderFontTest, AnEllipsisCutsALongNameToItsBox) {
   EXPECT_EQ(cut.quads.back().uvMin, font->Layout("\u2026", 20, box, ui::TextAnchor::MiddleLeft).quads[0].uvMin);
   EXPECT_GT(wrapped.caret.y, cut.caret.y) << "wrapping takes more lines; the ellipsis keeps one";
   auto fits = font->Layout("Bo", 20, box, ui::TextAnchor::MiddleLeft, ui::TextOverflow::Ellipsis);
+  EXPECT_EQ(fits.quads.size(), 2u) << "a name that fits is left whole";
+}
+
+TEST_F(RenderFontTest, AFieldBeingTypedInKeepsItsEndAndCaretInTheBox) {
+  const std::string name = "Aleksandr the Unbreakable of Kazan";
+  float whole = Layout(name, {0, 0}, ui::TextAnchor::MiddleLeft).max.x;
+  const Vec2 box(whole / 2, 40);
+  auto typing = font->Layout(name, 20, box, ui::TextAnchor::MiddleLeft, ui::TextOverflow::Ellipsis, true);
+  auto end = font->Layout("n", 20, box, ui::TextAnchor::MiddleLeft);
+  ASSERT_FALSE(typing.quads.empty());
+  EXPECT_GE(typing.quads.front().min.x, 0) << "the start is cut, not drawn left of the box";
+  EXPECT_LE(typing.caret.x + render::Font::kCaretGap + render::Font::CaretWidth(20), box.x + 0.01f);
+  EXPECT_GT(typing.caret.x, box.x * 0.8f) << "as much of the end as fits";
+  EXPECT_EQ(typing.quads.back().uvMin, end.quads[0].uvMin) << "the last character typed is shown";
+  auto fits = font->Layout("Bo", 20, box, ui::TextAnchor::MiddleLeft, ui::TextOverflow::Wrap, true);
   EXPECT_EQ(fits.quads.size(), 2u) << "a name that fits is left whole";
 }
 
@@ -416,6 +435,21 @@ TEST_F(RenderInWindowTest, MouseKeysAndCloseBecomeUiPointerInputAndQuit) {
   qf::Application::ResetQuit();
 }
 
+// A window run is heard: its first sound loads SDL2_mixer and opens the sound device (SDL's
+// dummy output here, which needs no sound server).
+TEST_F(RenderInWindowTest, TheFirstSoundLoadsTheMixerAndOpensTheDevice) {
+  if (ranInChild) return;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto clip = qf::AudioClip::Named("button");
+  ASSERT_TRUE(clip.has_value());
+  qf::Log::Clear();
+  qf::Application::SetHeadless(false);
+  qf::Audio::PlayOnce(*clip, 1);
+  qf::Application::SetHeadless(true);
+  EXPECT_NE(dlopen(QF_SONAME_SDL2_MIXER, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the mixer is loaded";
+  EXPECT_FALSE(qf::Log::Contains("audio:")) << "the device opened and read the clip";
+}
+
 TEST_F(RenderInWindowTest, MouseAndFingerDragTheJoystickAndTheKeysTakeOverWhenItIsLetGo) {
   if (ranInChild) return;
   // A stick 200 across in the middle of the window, radius 100: window pixels are canvas units.
@@ -482,6 +516,35 @@ TEST_F(RenderInWindowTest, MouseAndFingerDragTheJoystickAndTheKeysTakeOverWhenIt
     Frame();
     expectAxis({0, 0}, "and centres it when released");
   }
+}
+
+// A game controller's buttons hold the fight's keys (src/app/play_keys.cpp, the table of
+// docs/controls.md) while they are down.
+TEST_F(RenderInWindowTest, ControllerButtonsHoldTheFightsKeys) {
+  if (ranInChild) return;
+  const std::pair<SDL_GameControllerButton, const char*> buttons[] = {
+      {SDL_CONTROLLER_BUTTON_A, "j"},          {SDL_CONTROLLER_BUTTON_B, "k"},
+      {SDL_CONTROLLER_BUTTON_X, "u"},          {SDL_CONTROLLER_BUTTON_Y, "i"},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "l"}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "o"},
+      {SDL_CONTROLLER_BUTTON_START, "escape"}, {SDL_CONTROLLER_BUTTON_BACK, "escape"},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, "up"},   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "down"},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "right"},
+  };
+  auto press = [&](Uint32 type, SDL_GameControllerButton button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = Uint8(button);
+    Push(e);
+    Frame();
+  };
+  for (auto [button, key] : buttons) {
+    press(SDL_CONTROLLERBUTTONDOWN, button);
+    EXPECT_TRUE(qf::Input::GetKey(key)) << key;
+    press(SDL_CONTROLLERBUTTONUP, button);
+    EXPECT_FALSE(qf::Input::GetKey(key)) << key;
+  }
+  press(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSTICK);  // stands for no key
+  for (auto [button, key] : buttons) EXPECT_FALSE(qf::Input::GetKey(key)) << key;
 }
 
 }  // namespace

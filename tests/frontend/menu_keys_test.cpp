@@ -9,6 +9,8 @@
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
 #include "engine/ui/menu_focus.h"
+#include "sdk/admob/admob.h"
+#include "sdk/sandbox/sandbox.h"
 #include "game/shipped_level.h"
 
 namespace qf::test {
@@ -121,6 +123,33 @@ TEST_F(MenuKeysTest, EscapeDeclinesTheOffersOverTheFight) {
     EXPECT_FALSE(Active(panel));
     EXPECT_FALSE(Active("Canvas/PausePanel"));
   }
+}
+
+// A test ad over the offer has the keys: Escape skips the ad and leaves the offer under it up,
+// and the Return that asked for an ad does not also end it.
+TEST_F(MenuKeysTest, ATestAdOverTheOfferTakesTheKeys) {
+  StartLevel();
+  Run("call Canvas/HealthRefillPanel SetActive true");
+  Run("wait 0.5");
+  struct PlayerDecides {
+    PlayerDecides() { sdk::Sandbox::SetPlayerDecides(true); }
+    ~PlayerDecides() { sdk::Sandbox::SetPlayerDecides(false); }
+  } window;
+  namespace am = sdk::admob;
+  Run("sdk fill keys-unit");
+  auto ad = am::RewardedAd::Create("keys-unit");
+  ad->LoadAd(am::AdRequest::Builder().Build());
+  Run("wait 1");
+  Run("sdk flush");
+  Run("key down return");
+  ad->Show();
+  Run("frames 2");
+  Run("key up return");
+  Run("frames 2");
+  ASSERT_TRUE(sdk::Sandbox::OnScreen()) << "the key that was down when the ad came does not end it";
+  Tap("escape");
+  EXPECT_FALSE(sdk::Sandbox::OnScreen()) << "Escape skips the test ad";
+  EXPECT_TRUE(Active("Canvas/HealthRefillPanel")) << "and does not decline the offer under it";
 }
 
 }  // namespace

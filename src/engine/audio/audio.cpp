@@ -5,9 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
+#include "engine/audio/mixer_library.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 
@@ -18,7 +16,8 @@ constexpr int kChannels = 32;  // enough for a fight's overlapping hits and the 
 
 int MixVolume(float volume) { return int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
-// SDL2_mixer, opened at the first sound. Failing to open costs one log line, never the game.
+// SDL2_mixer, loaded and opened at the first sound. Failing to open costs one log line, never
+// the game.
 class Device {
  public:
   ~Device() {
@@ -62,11 +61,14 @@ class Device {
   }
 
  private:
-  // Only a run with a window makes sound; headless runs and tests only record.
-  static bool WindowRun() { return !Application::headless() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+  // Only a run with a window makes sound; headless runs and tests only record (and never load SDL).
+  static bool WindowRun() {
+    return !Application::headless() && sdl::loaded() && SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  }
 
   void Open() {
     tried_ = true;
+    if (!mixer::Load()) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       Log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "); sounds are not heard");
       return;

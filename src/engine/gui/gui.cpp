@@ -36,6 +36,7 @@ struct State {
   Matrix matrix{1.0f};
   Painter* painter = nullptr;
   Vec2 windowSize{0.0f};
+  PassId keysHeldIn;
 };
 
 State& state() {
@@ -94,6 +95,15 @@ bool Button(Rect rect, std::string_view label) {
 void Label(Rect rect, std::string_view text, int fontSize) {
   const Drawn& drawn = Record(Drawn::Kind::Label, rect, text, fontSize);
   if (state().painter) state().painter->Label(drawn);
+}
+
+void HoldKeys() { state().keysHeldIn = CurrentPass(); }
+
+// Held by the pass of the frame before (read in this frame's updates) or by this frame's own.
+bool KeysHeld() {
+  const PassId& held = state().keysHeldIn;
+  PassId now = CurrentPass();
+  return held.world && held.world == now.world && now.frame - held.frame <= 1;
 }
 
 void BlockPointer(Rect rect) {

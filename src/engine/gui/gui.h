@@ -44,6 +44,11 @@ void DrawTexture(Rect rect, std::string_view textureName);
 // not recorded. Call it after the buttons it lies under: those drawn before it still take presses.
 void BlockPointer(Rect rect);
 
+// A modal drawn in this pass (a full-screen test ad) holds the keys for itself: the menu keys and
+// the buttons' key shortcuts act on nothing under it while a pass before this frame drew it.
+void HoldKeys();
+bool KeysHeld();
+
 const Matrix& GetMatrix();
 void SetMatrix(const Matrix& matrix);
 // Turns what is drawn next by `degrees` (clockwise on the screen) around `pivot`, in GUI pixels.

@@ -1,6 +1,5 @@
 #include "engine/net/web_request.h"
 
-#include <curl/curl.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/net/curl_library.h"
 #include "engine/platform/log.h"
 #include "engine/platform/main_thread.h"
 
@@ -262,10 +262,11 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url,
                                             const WebRequestOptions& options, Callback on_done) {
   Worker& worker = Worker::Instance();
   std::shared_ptr<WebRequest> request(new WebRequest(worker.NextId(), std::move(on_done)));
-  if (offline) {
+  // libcurl is loaded here, by the first request sent, not at start.
+  if (offline || !curl::Load()) {
     // Fails as a transfer without a network would, on the main thread after the call returns.
     WebResult refused;
-    refused.error = "offline: no request is sent";
+    refused.error = offline ? "offline: no request is sent" : "no libcurl: no request is sent";
     MainThread::Post([target = std::weak_ptr<WebRequest>(request), refused]() { Deliver(target, refused); });
     return request;
   }

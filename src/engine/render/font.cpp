@@ -148,7 +148,7 @@ bool Font::Rasterise(Baked& baked, int code, Glyph& out) {
 }
 
 TextLayout Font::Layout(std::string_view text, int pixelSize, Vec2 box, ui::TextAnchor alignment,
-                        ui::TextOverflow overflow) {
+                        ui::TextOverflow overflow, bool keepEnd) {
   Baked& baked = BakedFor(pixelSize);
   auto advance = [&](int code) { return GlyphFor(baked, code).advance; };
   auto width = [&](const std::vector<int>& line) {
@@ -158,7 +158,15 @@ TextLayout Font::Layout(std::string_view text, int pixelSize, Vec2 box, ui::Text
   };
 
   std::vector<std::vector<int>> lines(1);
-  if (overflow == ui::TextOverflow::Ellipsis) {
+  if (keepEnd) {
+    for (int code : DecodeUtf8(text)) lines[0].push_back(code == '\n' ? ' ' : code);
+    auto& line = lines[0];
+    const float room = box.x - kCaretGap - CaretWidth(pixelSize);
+    float w = width(line);
+    size_t cut = 0;
+    while (box.x > 0 && cut < line.size() && w > room) w -= advance(line[cut++]);
+    line.erase(line.begin(), line.begin() + std::ptrdiff_t(cut));
+  } else if (overflow == ui::TextOverflow::Ellipsis) {
     // One line, cut at the last character that leaves room for the ellipsis.
     for (int code : DecodeUtf8(text)) lines[0].push_back(code == '\n' ? ' ' : code);
     auto& line = lines[0];

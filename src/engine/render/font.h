@@ -4,6 +4,7 @@
 // has; a character it lacks comes from the first fallback face that has it (CJK from WenQuanYi).
 // Glyphs are added to the atlas on first use; `revision` tells the renderer to upload it again.
 // No GL here: the renderer uploads the atlases.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,9 +51,13 @@ class Font {
 
   // `text` (UTF-8; "\n" breaks lines, words wrap at the box's width when it is above 0) aligned
   // inside a box of `box` pixels; with Ellipsis, one line cut with "…" to fit the box's width.
-  // Characters no face has show as "?".
+  // With `keepEnd` (a field being typed in), one line whose start is cut instead, so its end and
+  // the caret after it stay inside the box. Characters no face has show as "?".
   TextLayout Layout(std::string_view text, int pixelSize, Vec2 box, ui::TextAnchor alignment,
-                    ui::TextOverflow overflow = ui::TextOverflow::Wrap);
+                    ui::TextOverflow overflow = ui::TextOverflow::Wrap, bool keepEnd = false);
+  // The width of a text field's caret at a size, and the gap before it.
+  static float CaretWidth(int pixelSize) { return std::max(2.0f, float(pixelSize) / 16); }
+  static constexpr float kCaretGap = 1;
 
  private:
   struct Face;

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/needs.h"
+#include "engine/gui/gui.h"
 #include "engine/platform/input.h"
 #include "engine/reflect/registry.h"
 #include "engine/ui/layout.h"
@@ -27,6 +28,7 @@ void KeyShortcut::OnDisable() {
 }
 
 void KeyShortcut::Press() {
+  if (gui::KeysHeld()) return;  // a modal over the button has the keys
   auto* button = GetComponent<ui::Button>();
   auto placed = ui::Place(*gameObject());
   if (!button || !placed) return;

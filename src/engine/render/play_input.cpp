@@ -1,12 +1,10 @@
 #include "engine/render/play_input.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
-#include <array>
 #include <cmath>
 
 #include "engine/platform/input.h"
-#include "engine/platform/log.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/menu_focus.h"
@@ -21,13 +19,8 @@ float StickValue(Sint16 raw) {
   return std::abs(v) < kDeadZone ? 0.0f : std::clamp(v, -1.0f, 1.0f);
 }
 
-struct Keys {
-  PlayKeys given;
-  std::array<std::string, SDL_CONTROLLER_BUTTON_MAX> forButton;  // by SDL's button number
-};
-
-Keys& Current() {
-  static Keys keys;
+PlayKeys& Current() {
+  static PlayKeys keys;
   return keys;
 }
 
@@ -53,18 +46,10 @@ PlayInput::~PlayInput() {
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void PlayInput::SetKeys(const PlayKeys& keys) {
-  Keys next{keys, {}};
-  for (const auto& [button, key] : keys.buttons) {
-    SDL_GameControllerButton sdlButton = SDL_GameControllerGetButtonFromString(button.c_str());
-    if (sdlButton == SDL_CONTROLLER_BUTTON_INVALID) Log::Warning("play keys: no controller button '" + button + "'");
-    else next.forButton[sdlButton] = key;
-  }
-  Current() = std::move(next);
-}
+void PlayInput::SetKeys(const PlayKeys& keys) { Current() = keys; }
 
 Vec2 PlayInput::KeyAxis() {
-  const PlayKeys& keys = Current().given;
+  const PlayKeys& keys = Current();
   Vec2 axis(0.0f);
   if (Held(keys.right)) axis.x += 1;
   if (Held(keys.left)) axis.x -= 1;
@@ -75,8 +60,13 @@ Vec2 PlayInput::KeyAxis() {
 }
 
 std::string PlayInput::KeyForButton(int sdlButton) {
-  if (sdlButton < 0 || sdlButton >= SDL_CONTROLLER_BUTTON_MAX) return "";
-  return Current().forButton[sdlButton];
+  // By SDL's name, asked only here: a button event means SDL is loaded, and a headless run,
+  // which gives the keys too, never loads it.
+  const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(sdlButton));
+  if (!name) return "";
+  for (const auto& [button, key] : Current().buttons)
+    if (button == name) return key;
+  return "";
 }
 
 void PlayInput::Handle(const SDL_Event& event) {

@@ -45,8 +45,7 @@ class PlayInput {
   PlayInput(const PlayInput&) = delete;
   PlayInput& operator=(const PlayInput&) = delete;
 
-  // The keys every PlayInput and KeySteering reads from now on. A button SDL has no such name
-  // for is left out with a warning.
+  // The keys every PlayInput and KeySteering reads from now on.
   static void SetKeys(const PlayKeys& keys);
 
   void Handle(const SDL_Event& event);

@@ -133,7 +133,7 @@ void UiRenderer::DrawText(const ui::Placement& placement, const ui::Text& text) 
   const ui::Rect& r = placement.rect;
   const GlyphAtlas& glyphs = font_->AtlasFor(pixels);
   int heightBefore = glyphs.height;
-  TextLayout laid = font_->Layout(text.text, pixels, r.size() * scale, text.alignment, text.overflow);
+  TextLayout laid = font_->Layout(text.text, pixels, r.size() * scale, text.alignment, text.overflow, caret);
   // Text batched before was cut from the atlas as it was: it draws before the atlas grows.
   if (glyphs.height != heightBefore) Flush();
   GLuint atlas = textures_->Atlas(glyphs);
@@ -153,9 +153,8 @@ void UiRenderer::DrawText(const ui::Placement& placement, const ui::Text& text) 
   for (const GlyphQuad& q : laid.quads) quad(q, atlas);
   if (caret) {
     // A bar after the last character, the height of the line.
-    float width = std::max(2.0f, float(pixels) / 16);
-    Vec2 top = laid.caret + Vec2(1, 0);
-    quad({top, top + Vec2(width, laid.lineHeight), Vec2(0), Vec2(1)}, textures_->white());
+    Vec2 top = laid.caret + Vec2(Font::kCaretGap, 0);
+    quad({top, top + Vec2(Font::CaretWidth(pixels), laid.lineHeight), Vec2(0), Vec2(1)}, textures_->white());
   }
 }
 

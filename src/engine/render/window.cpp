@@ -1,6 +1,6 @@
 #include "engine/render/window.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -40,6 +40,11 @@ std::string KeyName(SDL_Keycode key) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& error) {
+  // SDL2 is loaded here, by the first window, so a headless run never loads it.
+  if (!sdl::Load()) {
+    error = "SDL2 is missing";
+    return nullptr;
+  }
   // Left to itself SDL falls back to an offscreen surface when no display answers; the game
   // would then run "in a window" nobody sees. Only real displays are tried, unless
   // SDL_VIDEODRIVER names a driver (offscreen included) on purpose.

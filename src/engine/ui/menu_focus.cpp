@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/world.h"
+#include "engine/gui/gui.h"
 #include "engine/platform/input.h"
 #include "engine/reflect/registry.h"
 #include "engine/ui/key_bindings.h"
@@ -81,6 +82,7 @@ Selectable* Nearest(const std::vector<Selectable*>& widgets, Selectable* from, V
 
 void ReadKeys() {
   if (KeyBindings::capturing()) return;  // the controls screen waits for a key to bind
+  if (gui::KeysHeld()) return;           // a modal over the menus has them
   bool editing = Keyboard::focused() != nullptr;
   bool shift = Input::GetKey("left shift") || Input::GetKey("right shift");
   if (Input::GetKeyDown("tab")) {

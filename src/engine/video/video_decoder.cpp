@@ -1,15 +1,8 @@
 #include "engine/video/video_decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
-
 #include <filesystem>
+
+#include "engine/video/ffmpeg_library.h"
 
 namespace qf::video {
 namespace {
@@ -105,6 +98,10 @@ VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 VideoDecoder::~VideoDecoder() = default;
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, std::string& error) {
+  if (!ffmpeg::Load()) {
+    error = "no video decoder (FFmpeg's libraries are missing)";
+    return nullptr;
+  }
   // FFmpeg's own messages would bypass the game's log; failures are reported there instead.
   static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
   (void)quiet;

@@ -1,7 +1,7 @@
 #pragma once
 // Frames of a local video file, in presentation order, as RGBA pictures (FFmpeg's libavformat,
-// libavcodec and libswscale). Only plain files are opened: no network or other protocols, so a
-// path that came from configuration cannot turn into a request.
+// libavcodec and libswscale, loaded at the first Open). Only plain files are opened: no network
+// or other protocols, so a path that came from configuration cannot turn into a request.
 #include <memory>
 #include <optional>
 #include <string>

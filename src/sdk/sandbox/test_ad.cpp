@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/gui/gui.h"
+#include "engine/platform/input.h"
 #include "engine/ui/textures.h"
 
 namespace qf::sdk {
@@ -51,7 +52,13 @@ void DrawFullScreen(const ScreenAd& ad, Vec2 screen) {
   int kept = style.fontSize;
   style.fontSize = line;
   Vec2 size(unit * 7, unit * 1.6f);
-  if (gui::Button({screen.x - size.x - unit * 0.5f, unit * 0.5f, size.x, size.y}, view.button)) Sandbox::Act(view.press);
+  // Return or Escape (a controller's A or B) presses the button too, once the ad has been up for
+  // a pass: the key that asked for the ad does not also end it.
+  bool keyed = gui::KeysHeld() && (Input::GetKeyDown("return") || Input::GetKeyDown("keypad enter") ||
+                                   Input::GetKeyDown("escape"));
+  gui::HoldKeys();
+  if (gui::Button({screen.x - size.x - unit * 0.5f, unit * 0.5f, size.x, size.y}, view.button) || keyed)
+    Sandbox::Act(view.press);
   style.fontSize = kept;
   gui::BlockPointer({0, 0, screen.x, screen.y});  // the game under the ad gets no touch
 }
