@@ -13,6 +13,7 @@
 #include "engine/render/scene_pass.h"
 #include "engine/render/window.h"
 #include "sdk/sandbox/sandbox.h"
+#include "state/product.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ bool OpenWindow(qf::Options& options, std::unique_ptr<qf::render::Window>& windo
   window = qf::render::Window::Open(settings, error);
   if (window) {
     if (!options.assets.empty()) qf::Assets::SetRoot(options.assets);
-    window->SetIcon(qf::Assets::Path("icons/256x256/games.quorbek.fight.png"));
+    window->SetIcon(qf::Assets::Path("icons/256x256/" + qf::Application::identifier() + ".png"));
     return true;
   }
   if (options.window) {
@@ -53,6 +54,7 @@ qf::LogLevel EchoLevel(const qf::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qf::Application::SetIdentity(qf::ProductIdentity());
   std::string error;
   auto options = qf::ParseOptions(argc, argv, error);
   if (!options) {

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "ads/ad_loader.h"
+#include "app/play_keys.h"
 
 #include <chrono>
 #include <csignal>
@@ -78,6 +79,7 @@ bool Program::Start() {
   std::string keys = (std::filesystem::path(Application::persistentDataPath()) / "keys.json").string();
   if (std::string error; !ui::KeyBindings::Open(keys, error))
     Log::Warning("key bindings: " + error + "; the game's own keys serve");
+  render::PlayInput::SetKeys(FightKeys());
   world_ = std::make_unique<World>();
   std::string first = options_.scene;
   if (first.empty()) {

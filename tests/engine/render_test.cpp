@@ -518,4 +518,33 @@ TEST_F(RenderInWindowTest, MouseAndFingerDragTheJoystickAndTheKeysTakeOverWhenIt
   }
 }
 
+// A game controller's buttons hold the fight's keys (src/app/play_keys.cpp, the table of
+// docs/controls.md) while they are down.
+TEST_F(RenderInWindowTest, ControllerButtonsHoldTheFightsKeys) {
+  if (ranInChild) return;
+  const std::pair<SDL_GameControllerButton, const char*> buttons[] = {
+      {SDL_CONTROLLER_BUTTON_A, "j"},          {SDL_CONTROLLER_BUTTON_B, "k"},
+      {SDL_CONTROLLER_BUTTON_X, "u"},          {SDL_CONTROLLER_BUTTON_Y, "i"},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "l"}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "o"},
+      {SDL_CONTROLLER_BUTTON_START, "escape"}, {SDL_CONTROLLER_BUTTON_BACK, "escape"},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, "up"},   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "down"},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "right"},
+  };
+  auto press = [&](Uint32 type, SDL_GameControllerButton button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = Uint8(button);
+    Push(e);
+    Frame();
+  };
+  for (auto [button, key] : buttons) {
+    press(SDL_CONTROLLERBUTTONDOWN, button);
+    EXPECT_TRUE(qf::Input::GetKey(key)) << key;
+    press(SDL_CONTROLLERBUTTONUP, button);
+    EXPECT_FALSE(qf::Input::GetKey(key)) << key;
+  }
+  press(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSTICK);  // stands for no key
+  for (auto [button, key] : buttons) EXPECT_FALSE(qf::Input::GetKey(key)) << key;
+}
+
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "adconfig/ad_constants.h"
 #include "ads/ad_controller.h"
+#include "app/play_keys.h"
 #include "engine/platform/application.h"
 #include "state/constants.h"
+#include "state/product.h"
 #include "sdk/sandbox/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,17 @@
 #include <stdexcept>
 
 namespace qf::test {
+namespace {
+
+// The tests run as the game does: under its identity, given before anything reads it, and with
+// its keys also where no Program starts (a window of a test's own).
+const bool kGameGiven = [] {
+  Application::SetIdentity(ProductIdentity());
+  render::PlayInput::SetKeys(FightKeys());
+  return true;
+}();
+
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "qf-test-XXXXXX").string();

@@ -1,7 +1,7 @@
 #pragma once
 // Scene checks: what the components of a scene or resource need (declared beside their
 // registration, see needs.h) and did not get. Loading a scene or a resource logs one warning
-// for each unmet need; `quorbek --check-scenes` checks every shipped file at once.
+// for each unmet need; the game's `--check-scenes` checks every shipped file at once.
 #include <string>
 #include <vector>
 

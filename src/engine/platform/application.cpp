@@ -1,5 +1,6 @@
 #include "engine/platform/application.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -14,6 +15,10 @@ extern char** environ;
 
 namespace qf::Application {
 namespace {
+Identity& Own() {
+  static Identity own;
+  return own;
+}
 std::string dataPath;
 bool isHeadless = true;
 bool quitFlag = false;
@@ -25,7 +30,8 @@ std::string DefaultDataPath() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/') base = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) base = std::filesystem::path(home) / ".local" / "share";
   else base = std::filesystem::temp_directory_path();
-  return (base / "quorbek-fight").string();
+  const std::string& folder = identity().folderName;
+  return (base / (folder.empty() ? program_invocation_short_name : folder)).string();
 }
 
 bool AllowedScheme(const std::string& url) {
@@ -46,6 +52,9 @@ void Launch(const std::string& url) {
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 }  // namespace
+
+void SetIdentity(Identity identity) { Own() = std::move(identity); }
+const Identity& identity() { return Own(); }
 
 const std::string& persistentDataPath() {
   if (dataPath.empty()) dataPath = DefaultDataPath();

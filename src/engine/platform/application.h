@@ -5,16 +5,22 @@
 
 namespace qf::Application {
 
-inline constexpr const char* kProductName = "Quorbek Fight";
-inline constexpr const char* kVersion = QF_VERSION;  // the build's project version
-inline constexpr const char* kIdentifier = "games.quorbek.fight";
+// Who the program is. The program says so first thing at its start (the engine names no
+// product); until then all three are empty.
+struct Identity {
+  std::string name;        // shown to the player: the window's title, dialogs
+  std::string identifier;  // reverse-domain id: the store page, the icon
+  std::string folderName;  // of the data folder and the installed assets, and of system units
+};
+void SetIdentity(Identity identity);
+const Identity& identity();
 
-inline std::string productName() { return kProductName; }
-inline std::string version() { return kVersion; }
-inline std::string identifier() { return kIdentifier; }
+inline std::string productName() { return identity().name; }
+inline std::string version() { return QF_VERSION; }  // the build's project version
+inline std::string identifier() { return identity().identifier; }
 
-// $XDG_DATA_HOME/quorbek-fight (else ~/.local/share/quorbek-fight), or --data-dir. Created on
-// first use.
+// $XDG_DATA_HOME/FOLDER (else ~/.local/share/FOLDER), FOLDER the identity's folder name (the
+// program's own name before one is set), or --data-dir. Created on first use.
 const std::string& persistentDataPath();
 void SetPersistentDataPath(std::string path);
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/json/parse.h"
+#include "engine/platform/application.h"
 
 namespace qf::Assets {
 namespace {
@@ -16,8 +17,9 @@ std::string& RootRef() {
     if (const char* env = std::getenv("QF_ASSETS"); env && *env) return std::string(env);
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-      auto installed = exe.parent_path().parent_path() / "share" / "quorbek-fight";
+    const std::string& folder = Application::identity().folderName;
+    if (!ec && !folder.empty()) {
+      auto installed = exe.parent_path().parent_path() / "share" / folder;
       if (std::filesystem::exists(installed / "scenes" / "build.json")) return installed.string();
     }
     return std::string(QF_SOURCE_ASSETS);

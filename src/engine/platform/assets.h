@@ -10,7 +10,8 @@
 namespace qf::Assets {
 
 // The assets folder: --assets, else $QF_ASSETS, else the installed copy beside the executable
-// (../share/quorbek-fight from its folder), else the source tree the program was built from.
+// (../share/FOLDER from its folder, FOLDER the identity's folder name, see application.h), else
+// the source tree the program was built from.
 const std::string& Root();
 void SetRoot(std::string root);
 std::string Path(const std::string& relative);

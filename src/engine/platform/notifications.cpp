@@ -22,7 +22,7 @@ namespace {
 using nlohmann::json;
 
 // One fixed unit name, so a new launch replaces the reminder of the previous one.
-constexpr const char* kTimerUnit = "quorbek-fight-reminder";
+std::string TimerUnit() { return Application::identity().folderName + "-reminder"; }
 
 std::string StorePath() {
   return (std::filesystem::path(Application::persistentDataPath()) / "notifications.json").string();
@@ -86,7 +86,7 @@ void Initialize(bool cancelPending) {
 
 void CancelAll() {
   Store({});
-  if (SessionDelivery()) RunTool({"systemctl", "--user", "stop", std::string(kTimerUnit) + ".timer"});
+  if (SessionDelivery()) RunTool({"systemctl", "--user", "stop", TimerUnit() + ".timer"});
 }
 
 void Schedule(const Notification& notification) {
@@ -97,7 +97,7 @@ void Schedule(const Notification& notification) {
   Store(pending);
   if (SessionDelivery()) {
     long seconds = long(n.delaySeconds + 0.5);
-    if (!RunTool({"systemd-run", "--user", "--quiet", "--unit=" + std::string(kTimerUnit),
+    if (!RunTool({"systemd-run", "--user", "--quiet", "--unit=" + TimerUnit(),
                   "--on-active=" + std::to_string(seconds) + "s", "notify-send", n.title, n.text}))
       Log::Warning("notifications: the desktop session did not take the reminder; it is kept in " + StorePath());
   }

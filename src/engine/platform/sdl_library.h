@@ -13,7 +13,7 @@
   X(SDL_DestroyWindow) X(SDL_DisableScreenSaver) X(SDL_FreeCursor) X(SDL_FreeSurface) X(SDL_GL_CreateContext) \
   X(SDL_GL_DeleteContext) X(SDL_GL_GetDrawableSize) X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval)         \
   X(SDL_GL_SwapWindow) X(SDL_GameControllerClose) X(SDL_GameControllerGetAxis) X(SDL_GameControllerGetButton) \
-  X(SDL_GameControllerGetJoystick) X(SDL_GameControllerOpen) X(SDL_GetClipboardText) X(SDL_GetCurrentVideoDriver) \
+  X(SDL_GameControllerGetJoystick) X(SDL_GameControllerGetStringForButton) X(SDL_GameControllerOpen) X(SDL_GetClipboardText) X(SDL_GetCurrentVideoDriver) \
   X(SDL_GetError) X(SDL_GetGlobalMouseState) X(SDL_GetKeyName) X(SDL_GetKeyboardFocus) X(SDL_GetModState)      \
   X(SDL_GetMouseFocus) X(SDL_GetMouseState) X(SDL_GetPerformanceCounter) X(SDL_GetPerformanceFrequency)        \
   X(SDL_GetTicks) X(SDL_GetWindowFlags) X(SDL_GetWindowFromID) X(SDL_GetWindowID) X(SDL_GetWindowPosition)    \
@@ -54,6 +54,7 @@ bool loaded();
 #define SDL_GameControllerGetAxis ::qf::sdl::functions.SDL_GameControllerGetAxis_
 #define SDL_GameControllerGetButton ::qf::sdl::functions.SDL_GameControllerGetButton_
 #define SDL_GameControllerGetJoystick ::qf::sdl::functions.SDL_GameControllerGetJoystick_
+#define SDL_GameControllerGetStringForButton ::qf::sdl::functions.SDL_GameControllerGetStringForButton_
 #define SDL_GameControllerOpen ::qf::sdl::functions.SDL_GameControllerOpen_
 #define SDL_GetClipboardText ::qf::sdl::functions.SDL_GetClipboardText_
 #define SDL_GetCurrentVideoDriver ::qf::sdl::functions.SDL_GetCurrentVideoDriver_

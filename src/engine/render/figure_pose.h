@@ -3,6 +3,9 @@
 // Angles are degrees: a positive shoulder or hip pitch swings the limb forward (90 points it
 // straight ahead), a positive elbow or knee bends it; `fall` tips the whole figure backwards
 // about its feet (90 lies on its back), `spin` turns it about its vertical.
+//
+// How each state looks is the game's: it registers a pose source at start, and `PoseFor` asks
+// it. The engine names no state.
 #include <string_view>
 
 namespace qf::render {
@@ -20,7 +23,11 @@ struct FigurePose {
   float bob = 0;  // metres up or down
 };
 
-// The pose of a state at `phase` (0 to 1 through its clip). Unknown states stand idle.
+// The pose of a state at `phase` (0 to 1 through its clip).
+using PoseSource = FigurePose (*)(std::string_view state, float phase);
+void SetPoseSource(PoseSource source);
+
+// The registered source's pose; without one the figure stands at rest (a default FigurePose).
 FigurePose PoseFor(std::string_view state, float phase);
 // `weight` of `to` mixed over `from`.
 FigurePose Blend(const FigurePose& from, const FigurePose& to, float weight);

@@ -19,8 +19,13 @@ float StickValue(Sint16 raw) {
   return std::abs(v) < kDeadZone ? 0.0f : std::clamp(v, -1.0f, 1.0f);
 }
 
-bool Held(std::initializer_list<const char*> keys) {
-  for (const char* key : keys)
+PlayKeys& Current() {
+  static PlayKeys keys;
+  return keys;
+}
+
+bool Held(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys)
     if (Input::GetKey(key)) return true;
   return false;
 }
@@ -41,32 +46,27 @@ PlayInput::~PlayInput() {
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+void PlayInput::SetKeys(const PlayKeys& keys) { Current() = keys; }
+
 Vec2 PlayInput::KeyAxis() {
+  const PlayKeys& keys = Current();
   Vec2 axis(0.0f);
-  if (Held({"d", "right"})) axis.x += 1;
-  if (Held({"a", "left"})) axis.x -= 1;
-  if (Held({"w", "up"})) axis.y += 1;
-  if (Held({"s", "down"})) axis.y -= 1;
+  if (Held(keys.right)) axis.x += 1;
+  if (Held(keys.left)) axis.x -= 1;
+  if (Held(keys.up)) axis.y += 1;
+  if (Held(keys.down)) axis.y -= 1;
   float length = glm::length(axis);
   return length > 1 ? axis / length : axis;
 }
 
 std::string PlayInput::KeyForButton(int sdlButton) {
-  switch (sdlButton) {
-    case SDL_CONTROLLER_BUTTON_A: return "j";
-    case SDL_CONTROLLER_BUTTON_B: return "k";
-    case SDL_CONTROLLER_BUTTON_X: return "u";
-    case SDL_CONTROLLER_BUTTON_Y: return "i";
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "l";
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "o";
-    case SDL_CONTROLLER_BUTTON_START: return "escape";
-    case SDL_CONTROLLER_BUTTON_BACK: return "escape";
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "up";
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "down";
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "left";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "right";
-    default: return "";
-  }
+  // By SDL's name, asked only here: a button event means SDL is loaded, and a headless run,
+  // which gives the keys too, never loads it.
+  const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(sdlButton));
+  if (!name) return "";
+  for (const auto& [button, key] : Current().buttons)
+    if (button == name) return key;
+  return "";
 }
 
 void PlayInput::Handle(const SDL_Event& event) {

@@ -1,15 +1,16 @@
 #pragma once
-// The window's movement keys and game controllers. W A S D and the arrow keys, or a
-// controller's left stick and pad, steer the joystick axis; a controller's buttons stand for the
-// fighting keys (A punch "j", B kick "k", X and Y the combos "u" and "i", right shoulder block
-// "l", left shoulder weapon "o", Start pause "escape", Back the back key), so that each works
-// its on-screen button through that button's KeyShortcut. In a menu A also presses the focused
+// The window's movement keys and game controllers. The game's movement keys, or a controller's
+// left stick and pad, steer the joystick axis; a controller's buttons stand for game keys, so
+// that each works its on-screen button through that button's KeyShortcut. Which keys those are
+// is the game's (PlayKeys, given by the program at start). In a menu A also presses the focused
 // button and B goes back (menu_focus.h); the d-pad moves the focus as the arrows do.
 //
 // The axis is written only while a key or the stick is deflected, and once more when it comes
 // back, so a driven session's `axis` is left alone; and not at all while the pointer holds the
 // on-screen joystick (ui::Joystick), which steers it then.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -17,6 +18,13 @@ union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
 
 namespace qf::render {
+
+// The game's keys by their names (ui::Keyboard): any key of a direction steers that way.
+struct PlayKeys {
+  std::vector<std::string> right, left, up, down;
+  // A controller button by SDL's name ("a", "rightshoulder", "dpup") and the key it stands for.
+  std::vector<std::pair<std::string, std::string>> buttons;
+};
 
 // The movement keys' half, without SDL, so that a headless run (the driver's `key down w`)
 // steers the same way: it writes the axis from the held keys plus `stick` while either is
@@ -36,6 +44,9 @@ class PlayInput {
   ~PlayInput();
   PlayInput(const PlayInput&) = delete;
   PlayInput& operator=(const PlayInput&) = delete;
+
+  // The keys every PlayInput and KeySteering reads from now on.
+  static void SetKeys(const PlayKeys& keys);
 
   void Handle(const SDL_Event& event);
   // After the frame's events: writes the axis when something steers it.

@@ -1,6 +1,7 @@
 #include "engine/render/scene_shapes.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/common.hpp>
 
@@ -13,6 +14,11 @@
 
 namespace qf::render {
 namespace {
+
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // Enabled components of an active object, in the order they went live.
 template <class T>
@@ -48,13 +54,24 @@ void WorldBar::OnEnable() { Live<WorldBar>().push_back(this); }
 void WorldBar::OnDisable() { std::erase(Live<WorldBar>(), this); }
 const std::vector<WorldBar*>& WorldBar::live() { return Live<WorldBar>(); }
 
+const FigureJoints& Figure::jointsNow() const {
+  FigurePose pose = CurrentPose(*this);
+  glm::mat4 root = gameObject()->transform.localToWorld();
+  // Equal bytes in, equal joints out: a reused posing is exactly the one it saves.
+  if (!posed_ || !SameBytes(posed_->pose, pose) || !SameBytes(posed_->root, root) || !SameBytes(posed_->height, height)) {
+    static std::vector<Solid> parts;  // only the joints are wanted; the parts' room is kept
+    parts.clear();
+    posed_ = Posed{pose, root, height, AddFigure(*this, pose, root, parts)};
+  }
+  return posed_->joints;
+}
+
 void FigureBone::Update() {
   GameObject* holder = gameObject()->parent();
   const Figure* figure = nullptr;
   for (; holder && !figure; holder = holder->parent()) figure = holder->GetComponent<Figure>();
   if (!figure) return;
-  std::vector<Solid> parts;
-  FigureJoints joints = AddFigure(*figure, CurrentPose(*figure), figure->gameObject()->transform.localToWorld(), parts);
+  const FigureJoints& joints = figure->jointsNow();
   const glm::mat4& joint = bone == Joint::RightHand  ? joints.rightHand
                            : bone == Joint::LeftHand ? joints.leftHand
                            : bone == Joint::RightFoot ? joints.rightFoot

@@ -4,13 +4,16 @@
 // - Figure: an articulated character (torso, head, arms, legs) posed from the Animator on its
 //   object by the state playing and how far into it the animator is.
 // - FigureBone: keeps its object on a joint (a hand, a foot) of the figure above it, every
-//   frame, so strike volumes and held weapons follow the punch or the kick.
+//   frame, so strike volumes and held weapons follow the punch or the kick. The figure is posed
+//   once for all its bones (Figure::jointsNow).
 // - WorldBar: a bar floating in the arena (health over a character), filled by the Image on its
 //   object and turned to face the camera.
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/scene_geometry.h"
 
 namespace qf::render {
 
@@ -42,6 +45,11 @@ class Figure : public Component {
   };
   Colors colorsNow() const;  // as drawn this frame, the flash included
 
+  // Its joints as its Animator poses it now, in world space. Built again only when the pose,
+  // the figure's place or its height changed since the last call, so its bones, which all ask
+  // in the same frame, pose it once between them.
+  const FigureJoints& jointsNow() const;
+
   void OnEnable() override;
   void OnDisable() override;
   static const std::vector<Figure*>& live();
@@ -49,6 +57,13 @@ class Figure : public Component {
  private:
   bool flashed_ = false;
   double flashedAt_ = 0;
+  struct Posed {
+    FigurePose pose;
+    glm::mat4 root;
+    float height;
+    FigureJoints joints;
+  };
+  mutable std::optional<Posed> posed_;
 };
 
 class FigureBone : public Component {

@@ -34,8 +34,6 @@ using ScenePass = std::function<void(Vec2 viewport)>;
 
 class Window {
  public:
-  static constexpr const char* kTitle = "Quorbek Fight";
-
   struct Settings {
     int width = 1280, height = 720;
     bool vsync = true;  // off for driven runs, which go as fast as they can
