@@ -33,7 +33,7 @@ void FighterLooksAt(const qf::GameObject& object) {
 // meeting again a body its strike has already met, is no hit.
 void HitRules::OnTriggerEnter(qf::Collider& other) {
   auto* volume = GetComponent<StrikeVolume>();
-  if (volume && volume->Lands(*other.gameObject())) Apply(*other.gameObject(), volume->damageType);
+  if (volume && volume->Lands(other)) Apply(*other.gameObject(), volume->damageType);
 }
 
 void HitRules::Apply(qf::GameObject& hit, const std::string& damageType) {

@@ -12,6 +12,7 @@
 #include "engine/time/clock.h"
 #include "game/gameplay_manager.h"
 #include "game/shipped_level.h"
+#include "packages/enemyai/enemy_ai.h"
 #include "packages/thirdperson/character_health.h"
 #include "packages/thirdperson/third_person_controller.h"
 
@@ -124,6 +125,26 @@ TEST_F(ShippedLevelTest, EnemiesKeepStrikingABlockingFighterAndItsGuardTakesTheB
   Run("wait 8");
   EXPECT_LT(FighterHealth(), 100);
   EXPECT_TRUE(Heard(Sounds(), "enemy_punch"));
+}
+
+// A thug's punch and kick land from where thugs stop (1 m) to where they strike from (1.1 m),
+// though the fist first brushes the fighter's guarding fist on its way to the body.
+TEST_F(ShippedLevelTest, AThugsBlowsLandFromWhereThugsStrike) {
+  for (float metres : {1.0f, 1.1f}) {
+    for (const char* blow : {"Attack1", "Attack2"}) {
+      SCOPED_TRACE(std::string(blow) + " from " + std::to_string(metres) + " m");
+      StartLevel();
+      GameObject& enemy = Enemy(0);
+      enemy.GetComponent<EnemyAI>()->setEnabled(false);  // it strikes once, from where it is put
+      PlaceEnemyAhead(enemy, metres);
+      Run("wait 0.1");
+      Sounds();
+      enemy.GetComponent<Animator>()->Play(blow);
+      Run("wait 1.5");
+      EXPECT_LT(FighterHealth(), 100);
+      EXPECT_TRUE(Heard(Sounds(), std::string(blow) == "Attack1" ? "player_punch_impact" : "player_kick_impact"));
+    }
+  }
 }
 
 // The fighter's strikes make it immune too; the enemies still close in, holding their blows.

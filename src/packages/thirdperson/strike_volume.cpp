@@ -39,15 +39,17 @@ qf::Object* StrikeVolume::Struck(qf::GameObject& hit) {
   return &hit;
 }
 
-bool StrikeVolume::Lands(qf::GameObject& hit) const {
-  if (!strikeActive) return false;
-  qf::Object* struck = Struck(hit);
+// A fist that brushes the other side's guarding fist first must still land on the body behind it,
+// so limbs' volumes are not met.
+bool StrikeVolume::Lands(const qf::Collider& other) const {
+  if (!strikeActive || other.isTrigger) return false;
+  qf::Object* struck = Struck(*other.gameObject());
   return std::none_of(met_.begin(), met_.end(), [&](const auto& m) { return m.get() == struck; });
 }
 
 void StrikeVolume::OnTriggerEnter(qf::Collider& other) {
+  if (!Lands(other)) return;
   qf::GameObject* hit = other.gameObject();
-  if (!Lands(*hit)) return;
   met_.push_back(Struck(*hit));
   if (!IsTarget(*hit)) return;
   if (CharacterHealth* health = HealthOf(hit)) health->Damage(damage);

@@ -36,9 +36,10 @@ class StrikeVolume : public qf::Component {
 
   bool IsTarget(const qf::GameObject& object) const;
   qf::GameObject* Owner() const;
-  // Whether a collider of `hit` entering now is a blow of the active strike: the strike is on
-  // and has not met that character (or object) yet.
-  bool Lands(qf::GameObject& hit) const;
+  // Whether `other` entering now is a blow of the active strike: the strike is on, `other` is a
+  // body (not another limb's volume, a trigger) and the strike has not met its character (or
+  // object) yet.
+  bool Lands(const qf::Collider& other) const;
 
  private:
   static qf::Object* Struck(qf::GameObject& hit);
