@@ -54,6 +54,9 @@ constexpr double kStrikeGap = 1.0;  // seconds between two moves: a human pace, 
 // Strikes that do not hurt: a weapon already inside the enemy when the swing starts never
 // enters it, so standing that close the fight never ends. After this many the bot steps back.
 constexpr int kHarmlessStrikes = 3;
+// A combo every fourth move: its immunity carries the bot through the crowds of the last levels,
+// whose thugs land their punches.
+constexpr int kComboEvery = 4;
 constexpr double kBackOffSeconds = 0.4;
 
 GameObject* Shown(const char* path) {
@@ -272,7 +275,7 @@ void Autoplay::Attack(GameObject& enemy) {
   if (blocking_) return;
   const char* move = strikes_ % 2 ? kKick : kPunch;
   if (Touchable(kSwing)) move = kSwing;
-  else if (strikes_ % 7 == 6) move = Touchable(kCombo[0]) ? kCombo[0] : Touchable(kCombo[1]) ? kCombo[1] : move;
+  else if (strikes_ % 2 == 2 - 1) move = Touchable(kCombo[0]) ? kCombo[0] : Touchable(kCombo[1]) ? kCombo[1] : move;
   if (Click(move)) ++strikes_, ++harmlessStrikes_;
   nextAction_ = Now() + kStrikeGap;
 }
