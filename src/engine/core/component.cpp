@@ -10,12 +10,13 @@
 namespace qf {
 
 namespace {
+// The name is looked up once among the interned ones, and the operation among the type's by id.
 const OpInfo* FindOp(const Component& c, std::string_view op, const char* caller) {
   const OpInfo* info = c.type() ? c.type()->Op(op) : nullptr;
   if (!info) {
     Log::Error(std::string(caller) + ": no operation '" + std::string(op) + "' on " +
                (c.type() ? c.type()->name : std::string("an unregistered component")));
-  } else if (info->argKind != "none") {
+  } else if (!info->plain) {
     Log::Error(std::string(caller) + ": operation '" + std::string(op) + "' takes an argument");
     return nullptr;
   }
@@ -49,9 +50,9 @@ void Component::InvokeRepeating(std::string_view op, float firstDelay, float rat
   world.invokes.Schedule(this, info, world.clock.time() + (firstDelay > 0 ? AsDecimal(firstDelay) : 0), AsDecimal(rate));
 }
 
-void Component::CancelInvoke(std::string_view op) { World::Current().invokes.Cancel(this, op); }
+void Component::CancelInvoke(std::string_view op) { World::Current().invokes.Cancel(this, FindName(op)); }
 void Component::CancelInvoke() { World::Current().invokes.CancelAll(this); }
-bool Component::IsInvoking(std::string_view op) const { return World::Current().invokes.IsInvoking(this, op); }
+bool Component::IsInvoking(std::string_view op) const { return World::Current().invokes.IsInvoking(this, FindName(op)); }
 bool Component::IsInvoking() const { return World::Current().invokes.IsInvoking(this); }
 
 RoutineId Component::StartCoroutine(Routine routine) {
