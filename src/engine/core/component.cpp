@@ -22,9 +22,9 @@ namespace qf {
 namespace {
 // Slots of one size class are carved in order from 64 KiB slabs aligned to a cache line; a freed
 // slot goes on its class's free list for the next component of that size. A frame's pass over
-// 10,000 trivial components took twice as long when they were scattered over the heap between
-// their objects (a cache line and often a page each) as when they lay side by side. Slabs are kept
-// for the program's life: a scene that is loaded again reuses them.
+// 10,000 trivial components took about half as long again when they were scattered over the heap
+// between their objects (400 bytes apart) as when they lay side by side. Slabs are kept for the
+// program's life: a scene that is loaded again reuses them.
 class ComponentSlabs {
  public:
   static constexpr std::size_t kGrain = 16;
