@@ -28,7 +28,7 @@ def counter(key):
 ROWS = [
     ("Update dispatch, 10k components (us)", "BM_FrameUpdate10k", lambda b: b["frame_ns"] / 1e3,
      "virtual loop, same objects' kind (us)", "BM_FrameUpdate10k", lambda b: b["plain_ns"] / 1e3),
-    ("Frame callback, 10k objects (ns each)", "BM_FrameUpdate10k", counter("callback_ns"),
+    ("Frame callback, 10k objects (ns each; Godot 3 headless: 102)", "BM_FrameUpdate10k", counter("callback_ns"),
      "virtual call (ns each)", "BM_PlainVirtualUpdate10k", lambda b: b["real_time"] / 1e4),
     ("Invoke(name) and fire (ns)", "BM_ComponentInvokeAndFire", time_of,
      "scheduled directly (ns)", "BM_InvokeScheduleAndFire/0", time_of),

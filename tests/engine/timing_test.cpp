@@ -49,6 +49,7 @@ class ProbeTimer : public qf::Component {
     if (cancelAfter && ticks == cancelAfter) CancelInvoke("Tick");
   }
   void Other() { Note("Other"); }
+  void Wind(int) {}
   void FixedUpdate() override {
     ++fixedSteps;
     fixedDeltas.push_back(qf::Time::deltaTime());
@@ -104,10 +105,15 @@ class ProbeRoutine : public qf::Component {
   }
 };
 
+// Its operations are the ones it inherits from its registered base.
+class ProbeTimerChild : public ProbeTimer {};
+
 QF_REGISTER_TYPE(ProbeTimer) {
   type.op("Tick", &ProbeTimer::Tick);
   type.op("Other", &ProbeTimer::Other);
+  type.op("Wind", &ProbeTimer::Wind);
 }
+QF_REGISTER_TYPE(ProbeTimerChild) { type.base("ProbeTimer"); }
 QF_REGISTER_TYPE(ProbeRoutine) {}
 
 class TimingTest : public ::testing::Test {
@@ -231,10 +237,25 @@ TEST_F(TimingTest, RepeatingCallCanCancelItselfFromItsOwnCall) {
 
 TEST_F(TimingTest, UnknownOrArgumentTakingOperationIsRefusedWithALoggedError) {
   timer->Invoke("NoSuchOp", 0.1f);
+  timer->Invoke("Wind", 0.1f);
   timer->InvokeRepeating("Tick", 0.1f, 0.0f);  // a rate of 0 would repeat forever
   EXPECT_FALSE(timer->IsInvoking());
   EXPECT_TRUE(qf::Log::Contains("NoSuchOp"));
+  EXPECT_TRUE(qf::Log::Contains("'Wind' takes an argument"));
   EXPECT_TRUE(qf::Log::Contains("repeat rate"));
+}
+
+TEST_F(TimingTest, InheritedOperationIsCalledAndCancelledByName) {
+  auto* child = world.CreateObject("Child")->AddComponent<ProbeTimerChild>();
+  child->Invoke("Tick", 0.1f);
+  child->InvokeRepeating("Other", 0.1f, 0.1f);
+  Frames(6);
+  EXPECT_EQ(child->ticks, 1);
+  EXPECT_TRUE(child->IsInvoking("Other"));
+  child->CancelInvoke("Other");
+  EXPECT_FALSE(child->IsInvoking());
+  Frames(12);
+  EXPECT_EQ(FramesOf("Other"), FrameList{6});
 }
 
 // What happens to pending calls when their component or object changes state.

@@ -2,6 +2,8 @@
 // A component: behaviour attached to a scene object. The world calls its lifecycle hooks by the
 // rules in docs/architecture.md; override only those you need (the frame loop visits a type's
 // Update, FixedUpdate, LateUpdate and OnGUI only when the type overrides them).
+#include <cstddef>
+#include <new>
 #include <string_view>
 
 #include "engine/core/object.h"
@@ -19,6 +21,16 @@ class World;
 class Component : public Object {
  public:
   ~Component() override = default;
+
+  // Components come from slabs kept per size (see component.cpp), so that the components of a
+  // type lie side by side in the order they were made and a frame's pass over them reads memory
+  // in order. Over-aligned types use the ordinary heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* address, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* address, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(address, size, align);
+  }
 
   GameObject* gameObject() const { return owner_; }
   Transform& transform() const;

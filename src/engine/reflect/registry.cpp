@@ -12,8 +12,13 @@ const FieldInfo* TypeInfo::Field(std::string_view field) const {
 }
 
 const OpInfo* TypeInfo::Op(std::string_view op) const {
+  const NameId id = FindName(op);
+  return id ? Op(id) : nullptr;
+}
+
+const OpInfo* TypeInfo::Op(NameId op) const {
   for (auto& o : ops)
-    if (o.name == op) return &o;
+    if (o.id == op) return &o;
   for (auto& baseName : bases)
     if (auto* base = Registry::Get().Find(baseName))
       if (auto* o = base->Op(op)) return o;
@@ -46,7 +51,7 @@ TypeInfo& Registry::Add(std::string name, std::type_index cppType) {
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/reflect/names.h"
 #include "engine/reflect/value.h"
 
 namespace qf {
@@ -41,8 +42,12 @@ using Unmet = std::string;
 
 struct OpInfo {
   std::string name;
+  NameId id;            // the name, interned at registration
   std::string argKind;  // "none", "bool", "int", "float", "string" or "object"
   std::function<void(Component&, const OpArg&)> call;
+  // The member itself, for operations without an argument: a delayed call makes it directly,
+  // with no argument to build and no wrapper between.
+  void (Component::*plain)() = nullptr;
   // What a wired call's argument needs from the component it calls (a state the animator has);
   // null when any argument of the kind will do.
   std::function<Unmet(const Component& target, const OpArg&)> argNeed;
@@ -81,6 +86,7 @@ struct TypeInfo {
 
   const FieldInfo* Field(std::string_view field) const;
   const OpInfo* Op(std::string_view op) const;
+  const OpInfo* Op(NameId op) const;
   // Its own needs and those of its registered bases.
   std::vector<const Need*> AllNeeds() const;
 };
@@ -101,8 +107,13 @@ class Registry {
   std::vector<std::string> TypeNames() const;
 
  private:
+  // Found by a string_view without building a string: inherited operations ask for their base.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::vector<std::unique_ptr<TypeInfo>> types_;
-  std::unordered_map<std::string, TypeInfo*> byName_;
+  std::unordered_map<std::string, TypeInfo*, TextHash, std::equal_to<>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   std::unordered_map<std::string, FieldInfo> statics_;
 };
@@ -156,16 +167,19 @@ class TypeBuilder {
   }
 
   TypeBuilder& op(std::string name, void (T::*method)()) {
-    info_.ops.push_back({std::move(name), "none", [method](Component& c, const OpArg&) { (static_cast<T&>(c).*method)(); }, {}});
+    const NameId id = InternName(name);
+    info_.ops.push_back({std::move(name), id, "none", [method](Component& c, const OpArg&) { (static_cast<T&>(c).*method)(); },
+                         static_cast<void (Component::*)()>(method), {}});
     return *this;
   }
 
   template <class A>
   TypeBuilder& op(std::string name, void (T::*method)(A)) {
     using Plain = std::remove_cvref_t<A>;
-    info_.ops.push_back({std::move(name), detail::ArgKindOf<Plain>::kind, [method](Component& c, const OpArg& arg) {
+    const NameId id = InternName(name);
+    info_.ops.push_back({std::move(name), id, detail::ArgKindOf<Plain>::kind, [method](Component& c, const OpArg& arg) {
                            (static_cast<T&>(c).*method)(detail::ConvertArg<Plain>(arg));
-                         }, {}});
+                         }, nullptr, {}});
     return *this;
   }
 

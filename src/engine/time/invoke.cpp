@@ -1,6 +1,7 @@
 #include "engine/time/invoke.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
@@ -15,36 +16,46 @@ struct Later {
 };
 }  // namespace
 
-void InvokeScheduler::Schedule(Component* owner, const OpInfo* op, double due, double rate) {
-  ++live_;
-  if (running_) {
-    later_.push_back({due, nextSeq_++, owner, op, rate});
-    return;
+// Entries are built in place and the heap is climbed by hand: an entry built aside and copied in
+// whole, as std::push_heap moves it, is read back before its parts have landed and stalls the
+// processor; on the usual heap of a call or two that was most of the cost of a delayed call.
+void InvokeScheduler::SiftUp() {
+  for (size_t i = heap_.size() - 1; i > 0;) {
+    const size_t parent = (i - 1) / 2;
+    if (!Later{}(heap_[parent], heap_[i])) break;
+    std::swap(heap_[parent], heap_[i]);
+    i = parent;
   }
-  heap_.push_back({due, nextSeq_++, owner, op, rate});
-  std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
-void InvokeScheduler::Cancel(Component* owner, std::string_view opName) {
+void InvokeScheduler::PopFront() {
+  std::pop_heap(heap_.begin(), heap_.end(), Later{});
+  heap_.pop_back();
+}
+
+void InvokeScheduler::Schedule(Component* owner, const OpInfo* op, double due, double rate) {
+  if (running_) {
+    later_.emplace_back(due, nextSeq_++, owner, op, rate);
+    return;
+  }
+  heap_.emplace_back(due, nextSeq_++, owner, op, rate);
+  SiftUp();
+}
+
+void InvokeScheduler::Cancel(Component* owner, NameId op) {
   for (auto* list : {&heap_, &later_})
     for (auto& e : *list)
-      if (e.owner == owner && e.op->name == opName) {
-        e.owner = nullptr;
-        --live_;
-      }
+      if (e.owner == owner && e.op->id == op) e.owner = nullptr;
 }
 
 void InvokeScheduler::CancelAll(Component* owner) {
   for (auto* list : {&heap_, &later_})
     for (auto& e : *list)
-      if (e.owner == owner) {
-        e.owner = nullptr;
-        --live_;
-      }
+      if (e.owner == owner) e.owner = nullptr;
 }
 
-bool InvokeScheduler::IsInvoking(const Component* owner, std::string_view opName) const {
-  auto match = [&](const Entry& e) { return e.owner == owner && e.op->name == opName; };
+bool InvokeScheduler::IsInvoking(const Component* owner, NameId op) const {
+  auto match = [&](const Entry& e) { return e.owner == owner && e.op->id == op; };
   return std::any_of(heap_.begin(), heap_.end(), match) || std::any_of(later_.begin(), later_.end(), match);
 }
 
@@ -53,38 +64,44 @@ bool InvokeScheduler::IsInvoking(const Component* owner) const {
   return std::any_of(heap_.begin(), heap_.end(), match) || std::any_of(later_.begin(), later_.end(), match);
 }
 
+size_t InvokeScheduler::pending() const {
+  auto live = [](const Entry& e) { return e.owner != nullptr; };
+  return size_t(std::count_if(heap_.begin(), heap_.end(), live) + std::count_if(later_.begin(), later_.end(), live));
+}
+
 void InvokeScheduler::RunDue(double now) {
+  // Cancelled entries that have sunk to the top go first, so the heap does not hold them forever
+  // and most frames end at the check after.
+  while (!heap_.empty() && !heap_.front().owner) PopFront();
+  if (heap_.empty() || heap_.front().due > now + kTimeSlack) return;
   // A repeating call fires at most once a frame: its next turn is scheduled before the call
   // (so the call can cancel it), never earlier than now, and waits in later_ for this run to end.
   running_ = true;
   try {
     while (!heap_.empty() && heap_.front().due <= now + kTimeSlack) {
-      std::pop_heap(heap_.begin(), heap_.end(), Later{});
-      Entry e = heap_.back();
-      heap_.pop_back();
-      if (!e.owner) continue;
-      --live_;
-      if (e.rate > 0) Schedule(e.owner, e.op, std::max(e.due + e.rate, now), e.rate);
-      e.op->call(*e.owner, OpArg{});
+      const Entry& top = heap_.front();  // read field by field, for the reason SiftUp gives
+      Component* const owner = top.owner;
+      const OpInfo* const op = top.op;
+      const double due = top.due, rate = top.rate;
+      PopFront();
+      if (!owner) continue;
+      if (rate > 0) Schedule(owner, op, std::max(due + rate, now), rate);
+      if (op->plain) (owner->*op->plain)();
+      else op->call(*owner, OpArg{});
     }
   } catch (...) {
     EndRun();  // a throwing call must not leave later calls parked for good
     throw;
   }
   EndRun();
-  // Drop cancelled entries that have sunk to the top so the heap does not hold them forever.
-  while (!heap_.empty() && !heap_.front().owner) {
-    std::pop_heap(heap_.begin(), heap_.end(), Later{});
-    heap_.pop_back();
-  }
 }
 
 void InvokeScheduler::EndRun() {
   running_ = false;
-  for (auto& e : later_)
+  for (const Entry& e : later_)
     if (e.owner) {
       heap_.push_back(e);
-      std::push_heap(heap_.begin(), heap_.end(), Later{});
+      SiftUp();
     }
   later_.clear();
 }
@@ -92,7 +109,6 @@ void InvokeScheduler::EndRun() {
 void InvokeScheduler::Clear() {
   heap_.clear();
   later_.clear();
-  live_ = 0;
 }
 
 }  // namespace qf

@@ -3,8 +3,9 @@
 // scaled game time, keep running while their component is disabled or its object inactive, and
 // die with the component.
 #include <cstdint>
-#include <string_view>
 #include <vector>
+
+#include "engine/reflect/names.h"
 
 namespace qf {
 
@@ -13,19 +14,19 @@ struct OpInfo;
 
 class InvokeScheduler {
  public:
+  // `op` is one of the owner's operations; those without an argument are called directly.
   void Schedule(Component* owner, const OpInfo* op, double due, double rate);
-  void Cancel(Component* owner, std::string_view opName);  // every pending call of that op
+  void Cancel(Component* owner, NameId op);  // every pending call of that op
   void CancelAll(Component* owner);
-  bool IsInvoking(const Component* owner, std::string_view opName) const;
+  bool IsInvoking(const Component* owner, NameId op) const;
   bool IsInvoking(const Component* owner) const;
   // Runs every call due at `now` (within kTimeSlack), in due order (ties in scheduling order).
   // Calls scheduled while running wait for the next frame even when already due.
   void RunDue(double now);
-  size_t pending() const { return live_; }
+  size_t pending() const;
   void Clear();
 
  private:
-  void EndRun();
   struct Entry {
     double due;
     uint64_t seq;
@@ -33,6 +34,9 @@ class InvokeScheduler {
     const OpInfo* op;
     double rate;       // > 0 repeats
   };
+  void SiftUp();
+  void PopFront();
+  void EndRun();
   // A binary min-heap on (due, seq), kept by hand so cancel can scan it in place.
   std::vector<Entry> heap_;
   // Calls scheduled while RunDue runs; they join the heap when it ends, so that a new call
@@ -40,7 +44,6 @@ class InvokeScheduler {
   std::vector<Entry> later_;
   bool running_ = false;
   uint64_t nextSeq_ = 0;
-  size_t live_ = 0;
 };
 
 }  // namespace qf

@@ -14,7 +14,6 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,11 +21,17 @@ namespace qf {
 
 class Component;
 
-// What a suspended routine waits for; set by the awaitables below.
+// What a suspended routine waits for; set by the awaitables below. It is never resumed in the
+// frame it suspended in: the scheduler sees to that.
 struct RoutineWait {
   double until = 0;                 // scaled time, for WaitForSeconds
-  int64_t notBeforeFrame = 0;       // never resumed in the frame it suspended in
   std::function<bool()> predicate;  // for WaitUntil
+  // A new wait; the predicate of an earlier WaitUntil is dropped only when there is one, as
+  // assigning an empty std::function costs more than the rest of a resume.
+  void Reset(double untilTime) {
+    if (predicate) predicate = nullptr;
+    until = untilTime;
+  }
 };
 
 class Routine {
@@ -63,7 +68,7 @@ struct WaitForSeconds {
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const;
+  void await_suspend(Routine::Handle h) const { h.promise().wait.Reset(-1); }
   void await_resume() const noexcept {}
 };
 
@@ -96,17 +101,20 @@ class RoutineScheduler {
     RoutineId id;
     Component* owner;
     Routine::Handle handle;
+    int64_t notBeforeFrame = 0;  // the frame after the one it last suspended in
     bool stopped = false;
   };
-  void Resume(Entry& e);
+  void Resume(size_t index, int64_t frame);
   void MarkStopped(Entry& e);
   void Compact();  // drops stopped routines, when there are any
 
-  std::vector<std::unique_ptr<Entry>> entries_;
+  // Entries stay in place while a resume or a pass runs (compaction waits), so an index stays
+  // good across a resume that starts other routines, which only appends.
+  std::vector<Entry> entries_;
   RoutineId nextId_ = 1;
-  Entry* current_ = nullptr;  // the routine being resumed; stopping it is deferred
-  bool inPass_ = false;       // RunDue is walking the entries; compaction waits for its end
-  bool anyStopped_ = false;   // an entry is stopped and waits for compaction
+  int resuming_ = 0;         // resumes under way (a routine may start another); stopping waits
+  bool inPass_ = false;      // RunDue is walking the entries; compaction waits for its end
+  bool anyStopped_ = false;  // an entry is stopped and waits for compaction
 };
 
 }  // namespace qf
