@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/reflect/registry.h"
 #include "support/asset_folder.h"
 
 namespace {
@@ -45,6 +46,19 @@ class ZoneBreaker : public qf::Component {
  public:
   void OnTriggerEnter(qf::Collider& other) override { other.gameObject()->SetActive(false); }
 };
+
+// A registered type that hears one hook only, as the game's strike volumes do.
+class EnterCounter : public qf::Component {
+ public:
+  int enters = 0;
+  void OnTriggerEnter(qf::Collider&) override { ++enters; }
+};
+
+}  // namespace
+
+QF_REGISTER_TYPE(EnterCounter) {}
+
+namespace {
 
 // Helpers build in the current world, so a case of a table can run in a world of its own.
 class PhysicsTest : public ::testing::Test {
@@ -301,6 +315,27 @@ TEST_F(PhysicsTest, HookThatEndsAContactGetsItsExitAndNoMoreOfIt) {
   EXPECT_EQ(ballLog->events, (std::vector<std::string>{"TriggerEnter:Zone", "TriggerExit:Zone"}));
   EXPECT_EQ(zoneLog->Count("TriggerStay:Ball"), 0);
   EXPECT_FALSE(zone->activeSelf());
+}
+
+// Pairs that push nothing and that nobody hears are not tested; whoever starts listening hears
+// of what its object touches from the next step, and a registered type's own hook counts.
+TEST_F(PhysicsTest, ContactsNobodyHearsReachAListenerThatJoinsLater) {
+  GameObject* zone = Zone({0, 0, 0});
+  qf::Rigidbody* ball = Ball("Ball", {0, 0, 0});
+  ball->isKinematic = true;
+  qf::Rigidbody* other = Ball("Other", {0.5f, 0, 0});
+  other->isKinematic = true;
+  auto* counter = zone->AddComponent<EnterCounter>();
+  Steps(3);
+  EXPECT_EQ(counter->enters, 2);
+  auto* ballLog = ball->gameObject()->AddComponent<ContactLog>();
+  Steps(2);
+  // The zone's contact was heard all along, so it goes on; the other ball's begins now.
+  EXPECT_EQ(ballLog->Count("TriggerEnter:Zone"), 0);
+  EXPECT_EQ(ballLog->Count("TriggerStay:Zone"), 2);
+  EXPECT_EQ(ballLog->Count("CollisionEnter:Other"), 1);
+  EXPECT_EQ(ballLog->Count("CollisionStay:Other"), 1);
+  EXPECT_EQ(counter->enters, 2);  // the zone's contacts carried on
 }
 
 TEST_F(PhysicsTest, InactiveObjectsTakeNoPart) {
