@@ -499,15 +499,20 @@ struct PhysicsWorld::Impl {
   ContactIndex before;
   // The phase of each of `contacts` at this step.
   std::vector<Phase> phases;
+  // Kept from step to step, so a step allocates nothing once the crowd has formed.
+  std::vector<Contact> next;
+  std::vector<bool> kept;
 
   // Makes this step's contacts and their phases; returns those that ended and owe an Exit.
   std::vector<Contact> CompareContacts() {
     before.Rebuild(contacts);
-    std::vector<bool> kept(contacts.size(), false);
+    kept.assign(contacts.size(), false);
     // A contact that stays is moved on, so its references are made once, when it begins.
-    std::vector<Contact> now;
+    std::vector<Contact>& now = next;
+    now.clear();
     phases.clear();
     const int manifolds = dispatcher.getNumManifolds();
+    now.reserve(manifolds);
     for (int i = 0; i < manifolds; ++i) {
       const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
       bool touches = false;
@@ -532,7 +537,7 @@ struct PhysicsWorld::Impl {
     std::vector<Contact> exits;
     for (size_t i = 0; i < contacts.size(); ++i)
       if (!kept[i] && contacts[i].entered) exits.push_back(std::move(contacts[i]));
-    contacts = std::move(now);
+    contacts.swap(now);
     return exits;
   }
 
