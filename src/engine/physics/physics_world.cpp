@@ -352,7 +352,9 @@ struct PhysicsWorld::Impl {
     return btTransform(Bt(pose.rotation), Bt(pose.position + offset));
   }
 
-  static btTransform ShapeTransform(const Transform& t, const ColliderRecord* c) { return ShapeTransform(PoseOf(t), c); }
+  static btTransform ShapeTransform(const Transform& t, const ColliderRecord* c) {
+    return ShapeTransform(PoseOf(t), c);
+  }
 
   void Rebuild(GameObject& object) {
     auto live = LiveColliders(object);
