@@ -211,9 +211,9 @@ void DeliverBoth(const Contact& c, Phase phase) {
 class ContactIndex {
  public:
   void Rebuild(const std::vector<Contact>& contacts) {
-    size_t size = 16;
-    while (size < contacts.size() * 2) size *= 2;
-    slots_.assign(size, Slot{});
+    shift_ = 60;  // 16 slots, and twice as many as contacts
+    while ((size_t(1) << (64 - shift_)) < contacts.size() * 2) --shift_;
+    slots_.assign(size_t(1) << (64 - shift_), Slot{});
     for (size_t i = 0; i < contacts.size(); ++i) *Find(contacts[i].key) = {contacts[i].key, i};
   }
 
@@ -228,13 +228,14 @@ class ContactIndex {
     uint64_t key = 0;  // 0: empty, as ids start at 1
     size_t index = 0;
   };
-  // The key's slot, or the empty one where it would go.
+  // The key's slot, or the empty one where it would go. The product's top bits mix both ids.
   Slot* Find(uint64_t key) {
     const size_t mask = slots_.size() - 1;
-    for (size_t i = size_t(key * 0x9E3779B97F4A7C15ull >> 20) & mask;; i = (i + 1) & mask)
+    for (size_t i = size_t(key * 0x9E3779B97F4A7C15ull >> shift_);; i = (i + 1) & mask)
       if (slots_[i].key == key || slots_[i].key == 0) return &slots_[i];
   }
   std::vector<Slot> slots_;
+  int shift_ = 60;
 };
 
 }  // namespace
