@@ -338,6 +338,48 @@ TEST_F(PhysicsTest, ContactsNobodyHearsReachAListenerThatJoinsLater) {
   EXPECT_EQ(counter->enters, 2);  // the zone's contacts carried on
 }
 
+// Spheres meet capsules in closed form: touching at the side and at a cap, not a little apart,
+// whichever of the two joined the world first; a ball dropped on a post comes to rest on its cap.
+TEST_F(PhysicsTest, SpheresMeetCapsulesAtTheirSidesAndCaps) {
+  struct Case {
+    const char* name;
+    Vec3 sphereAt;  // the capsule stands at the origin: radius 0.5, height 2
+    bool touches;
+  };
+  const Case cases[] = {
+      {"at the side", {0.9f, 0, 0}, true},
+      {"over the top cap", {0, 1.4f, 0}, true},
+      {"off the cap's edge", {0.5f, 1.35f, 0.5f}, false},
+      {"a little apart", {1.1f, 0, 0}, false},
+  };
+  for (const Case& c : cases)
+    for (bool capsuleFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (capsuleFirst ? ", capsule first" : ", sphere first"));
+      qf::World own;
+      auto addCapsule = [] {
+        GameObject* post = Create("Post");
+        post->AddComponent<qf::CapsuleCollider>();
+        return post->AddComponent<ContactLog>();
+      };
+      ContactLog* postLog = capsuleFirst ? addCapsule() : nullptr;
+      qf::Rigidbody* ball = Ball("Ball", c.sphereAt);
+      ball->isKinematic = true;
+      ball->gameObject()->GetComponent<qf::SphereCollider>()->isTrigger = true;
+      if (!postLog) postLog = addCapsule();
+      Steps(3);
+      EXPECT_EQ(postLog->Count("TriggerEnter:Ball"), c.touches ? 1 : 0);
+    }
+  for (bool capsuleFirst : {true, false}) {
+    SCOPED_TRACE(capsuleFirst ? "capsule first" : "sphere first");
+    qf::World own;
+    if (capsuleFirst) Create("Post")->AddComponent<qf::CapsuleCollider>();
+    qf::Rigidbody* ball = Ball("Ball", {0, 2.5f, 0});
+    if (!capsuleFirst) Create("Post")->AddComponent<qf::CapsuleCollider>();
+    Steps(100);
+    EXPECT_NEAR(ball->transform().position().y, 1.5f, 0.05f);
+  }
+}
+
 TEST_F(PhysicsTest, InactiveObjectsTakeNoPart) {
   GameObject* ground = Ground();
   ground->SetActive(false);

@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_capsule.h"
 #include "engine/reflect/registry.h"
 
 namespace qf {
@@ -246,6 +247,7 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;  // outlives the world, which may still ask it while it goes
+  SphereCapsuleCreateFunc sphereCapsule{false}, capsuleSphere{true};
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   std::vector<std::unique_ptr<BodyRecord>> bodies;
@@ -260,6 +262,8 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity({0, kGravity, 0});
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
     world.setForceUpdateAllAabbs(false);  // static colliders are updated when they move
   }
 
