@@ -338,34 +338,45 @@ TEST_F(PhysicsTest, ContactsNobodyHearsReachAListenerThatJoinsLater) {
   EXPECT_EQ(counter->enters, 2);  // the zone's contacts carried on
 }
 
-// Spheres meet capsules in closed form: touching at the side and at a cap, not a little apart,
-// whichever of the two joined the world first; a ball dropped on a post comes to rest on its cap.
-TEST_F(PhysicsTest, SpheresMeetCapsulesAtTheirSidesAndCaps) {
+// Spheres meet capsules and boxes in closed form: touching at a side, a cap or a face and from
+// inside, not a little apart or off an edge, whichever of the two joined the world first; a ball
+// dropped on a post comes to rest on its cap, and one caught inside a box leaves by the nearest face.
+TEST_F(PhysicsTest, SpheresMeetCapsulesAndBoxesAtTheirSidesCapsAndFaces) {
   struct Case {
     const char* name;
-    Vec3 sphereAt;  // the capsule stands at the origin: radius 0.5, height 2
+    bool box;       // else a capsule; either stands at the origin
+    Vec3 sphereAt;  // the capsule: radius 0.5, height 2; the box: 1 m a side
     bool touches;
+    float yaw = 0;  // the box turned about y, degrees
   };
   const Case cases[] = {
-      {"at the side", {0.9f, 0, 0}, true},
-      {"over the top cap", {0, 1.4f, 0}, true},
-      {"off the cap's edge", {0.5f, 1.35f, 0.5f}, false},
-      {"a little apart", {1.1f, 0, 0}, false},
+      {"capsule, at the side", false, {0.9f, 0, 0}, true},
+      {"capsule, over the top cap", false, {0, 1.4f, 0}, true},
+      {"capsule, on its axis", false, {0, 0.2f, 0}, true},
+      {"capsule, off the cap's edge", false, {0.5f, 1.35f, 0.5f}, false},
+      {"capsule, a little apart", false, {1.1f, 0, 0}, false},
+      {"box, at a face", true, {0, 0.95f, 0}, true},
+      {"box, inside", true, {0.1f, 0.2f, 0}, true},
+      {"box, off an edge", true, {0.9f, 0.9f, 0}, false},
+      {"box, a little apart", true, {0, 0, -1.1f}, false},
+      {"box turned 45 degrees, at its corner", true, {1.15f, 0, 0}, true, 45},
   };
   for (const Case& c : cases)
-    for (bool capsuleFirst : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (capsuleFirst ? ", capsule first" : ", sphere first"));
+    for (bool otherFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (otherFirst ? ", it first" : ", the sphere first"));
       qf::World own;
-      auto addCapsule = [] {
+      auto addOther = [&c] {
         GameObject* post = Create("Post");
-        post->AddComponent<qf::CapsuleCollider>();
+        post->transform.setLocalEulerAngles({0, c.yaw, 0});
+        if (c.box) post->AddComponent<qf::BoxCollider>();
+        else post->AddComponent<qf::CapsuleCollider>();
         return post->AddComponent<ContactLog>();
       };
-      ContactLog* postLog = capsuleFirst ? addCapsule() : nullptr;
+      ContactLog* postLog = otherFirst ? addOther() : nullptr;
       qf::Rigidbody* ball = Ball("Ball", c.sphereAt);
       ball->isKinematic = true;
       ball->gameObject()->GetComponent<qf::SphereCollider>()->isTrigger = true;
-      if (!postLog) postLog = addCapsule();
+      if (!postLog) postLog = addOther();
       Steps(3);
       EXPECT_EQ(postLog->Count("TriggerEnter:Ball"), c.touches ? 1 : 0);
     }
@@ -378,6 +389,13 @@ TEST_F(PhysicsTest, SpheresMeetCapsulesAtTheirSidesAndCaps) {
     Steps(100);
     EXPECT_NEAR(ball->transform().position().y, 1.5f, 0.05f);
   }
+  // A ball caught inside a box leaves by the nearest face.
+  qf::World own;
+  Create("Crate")->AddComponent<qf::BoxCollider>();
+  qf::Rigidbody* ball = Ball("Ball", {-0.3f, 0, 0});
+  ball->useGravity = false;
+  Steps(50);
+  EXPECT_LT(ball->transform().position().x, -0.9f);
 }
 
 TEST_F(PhysicsTest, InactiveObjectsTakeNoPart) {

@@ -14,7 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/physics/sphere_capsule.h"
+#include "engine/physics/sphere_contacts.h"
 #include "engine/reflect/registry.h"
 
 namespace qf {
@@ -247,7 +247,8 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;  // outlives the world, which may still ask it while it goes
-  SphereCapsuleCreateFunc sphereCapsule{false}, capsuleSphere{true};
+  SphereContactsCreateFunc sphereCapsule{CAPSULE_SHAPE_PROXYTYPE, false}, capsuleSphere{CAPSULE_SHAPE_PROXYTYPE, true};
+  SphereContactsCreateFunc sphereBox{BOX_SHAPE_PROXYTYPE, false}, boxSphere{BOX_SHAPE_PROXYTYPE, true};
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   std::vector<std::unique_ptr<BodyRecord>> bodies;
@@ -264,6 +265,8 @@ struct PhysicsWorld::Impl {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     world.setForceUpdateAllAabbs(false);  // static colliders are updated when they move
   }
 
