@@ -1,7 +1,7 @@
 // The gameplay scene headless: one frame with 10, 50 and 200 enemies fighting (the extra
-// enemies are the bench's own, no shipped level has them); one level and twelve played by the
-// autoplay bot, game time against wall time; and the arena drawn in a 1280x720 window, frames per
-// second (needs a display: xvfb-run -a -s '-screen 0 1280x720x24' build/bench/qf_bench
+// enemies are the bench's own, no shipped level has them), the same ten seconds of one fight in
+// every repetition; one level and twelve played by the autoplay bot with one seed, game time
+// against wall time; and the arena drawn in a 1280x720 window, frames per second (needs a display: xvfb-run -a -s '-screen 0 1280x720x24' build/bench/qf_bench
 // --benchmark_filter=Gameplay).
 #include <benchmark/benchmark.h>
 
@@ -40,6 +40,7 @@ qf::Options BenchOptions(const std::string& dataDir, const std::string& scene) {
   options.assets = std::string(QF_SOURCE_DIR) + "/assets";
   options.dataDir = dataDir;
   options.freshData = true;
+  options.seed = 1;  // every repetition plays the same game
   return options;
 }
 
@@ -53,6 +54,11 @@ nlohmann::json EnemyTemplate() {
         if (child["tag"] == "Respawn") return child;
   return {};
 }
+
+// Frames before a fight is measured: the enemies in reach have closed in on the fighter.
+constexpr int kIntoTheFight = 300;
+// Frames measured: ten seconds of the fight.
+constexpr int kFightFrames = 600;
 
 // Level 12 (10 enemies) under way: cut-scene skipped, the fighter made unbeatable so the fight
 // goes on, and `extra` more enemies spread over the street.
@@ -73,7 +79,7 @@ std::unique_ptr<qf::Program> FightUnderWay(const std::string& dataDir, int extra
     if (!built.ok()) return nullptr;
     program->world().Adopt(std::move(built.objects));
   }
-  for (int i = 0; i < 120; ++i) program->Frame(qf::Program::kFrameDelta);  // into the fight
+  for (int i = 0; i < kIntoTheFight; ++i) program->Frame(qf::Program::kFrameDelta);
   return program;
 }
 
@@ -88,7 +94,7 @@ void BM_GameplayFrame(benchmark::State& state) {
   for (auto _ : state) program->Frame(qf::Program::kFrameDelta);
   state.counters["enemies"] = double(state.range(0));
 }
-BENCHMARK(BM_GameplayFrame)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayFrame)->Arg(10)->Arg(50)->Arg(200)->Iterations(kFightFrames)->Unit(benchmark::kMicrosecond);
 
 void BM_GameplayBotLevel(benchmark::State& state) {
   qf::Log::SetEcho(false);

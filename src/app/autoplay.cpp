@@ -123,7 +123,7 @@ double Autoplay::Now() const { return World::Current().clock.unscaledTime(); }
 void Autoplay::Step() {
   program_.Frame(Program::kFrameDelta);
   if (Now() < nextAction_ || done_) return;
-  if (sdk::Sandbox::Showing()["fullScreen"].is_object()) {  // watch every full-screen ad to its end
+  if (sdk::Sandbox::OnScreen()) {  // watch every full-screen ad to its end
     sdk::Sandbox::Act(sdk::UserAction::Finish);
     nextAction_ = Now() + 0.5;
     return;

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/reflect/registry.h"
 #include "support/asset_folder.h"
 
 namespace {
@@ -45,6 +46,19 @@ class ZoneBreaker : public qf::Component {
  public:
   void OnTriggerEnter(qf::Collider& other) override { other.gameObject()->SetActive(false); }
 };
+
+// A registered type that hears one hook only, as the game's strike volumes do.
+class EnterCounter : public qf::Component {
+ public:
+  int enters = 0;
+  void OnTriggerEnter(qf::Collider&) override { ++enters; }
+};
+
+}  // namespace
+
+QF_REGISTER_TYPE(EnterCounter) {}
+
+namespace {
 
 // Helpers build in the current world, so a case of a table can run in a world of its own.
 class PhysicsTest : public ::testing::Test {
@@ -301,6 +315,87 @@ TEST_F(PhysicsTest, HookThatEndsAContactGetsItsExitAndNoMoreOfIt) {
   EXPECT_EQ(ballLog->events, (std::vector<std::string>{"TriggerEnter:Zone", "TriggerExit:Zone"}));
   EXPECT_EQ(zoneLog->Count("TriggerStay:Ball"), 0);
   EXPECT_FALSE(zone->activeSelf());
+}
+
+// Pairs that push nothing and that nobody hears are not tested; whoever starts listening hears
+// of what its object touches from the next step, and a registered type's own hook counts.
+TEST_F(PhysicsTest, ContactsNobodyHearsReachAListenerThatJoinsLater) {
+  GameObject* zone = Zone({0, 0, 0});
+  qf::Rigidbody* ball = Ball("Ball", {0, 0, 0});
+  ball->isKinematic = true;
+  qf::Rigidbody* other = Ball("Other", {0.5f, 0, 0});
+  other->isKinematic = true;
+  auto* counter = zone->AddComponent<EnterCounter>();
+  Steps(3);
+  EXPECT_EQ(counter->enters, 2);
+  auto* ballLog = ball->gameObject()->AddComponent<ContactLog>();
+  Steps(2);
+  // The zone's contact was heard all along, so it goes on; the other ball's begins now.
+  EXPECT_EQ(ballLog->Count("TriggerEnter:Zone"), 0);
+  EXPECT_EQ(ballLog->Count("TriggerStay:Zone"), 2);
+  EXPECT_EQ(ballLog->Count("CollisionEnter:Other"), 1);
+  EXPECT_EQ(ballLog->Count("CollisionStay:Other"), 1);
+  EXPECT_EQ(counter->enters, 2);  // the zone's contacts carried on
+}
+
+// Spheres meet capsules and boxes in closed form: touching at a side, a cap or a face and from
+// inside, not a little apart or off an edge, whichever of the two joined the world first; a ball
+// dropped on a post comes to rest on its cap, and one caught inside a box leaves by the nearest face.
+TEST_F(PhysicsTest, SpheresMeetCapsulesAndBoxesAtTheirSidesCapsAndFaces) {
+  struct Case {
+    const char* name;
+    bool box;       // else a capsule; either stands at the origin
+    Vec3 sphereAt;  // the capsule: radius 0.5, height 2; the box: 1 m a side
+    bool touches;
+    float yaw = 0;  // the box turned about y, degrees
+  };
+  const Case cases[] = {
+      {"capsule, at the side", false, {0.9f, 0, 0}, true},
+      {"capsule, over the top cap", false, {0, 1.4f, 0}, true},
+      {"capsule, on its axis", false, {0, 0.2f, 0}, true},
+      {"capsule, off the cap's edge", false, {0.5f, 1.35f, 0.5f}, false},
+      {"capsule, a little apart", false, {1.1f, 0, 0}, false},
+      {"box, at a face", true, {0, 0.95f, 0}, true},
+      {"box, inside", true, {0.1f, 0.2f, 0}, true},
+      {"box, off an edge", true, {0.9f, 0.9f, 0}, false},
+      {"box, a little apart", true, {0, 0, -1.1f}, false},
+      {"box turned 45 degrees, at its corner", true, {1.15f, 0, 0}, true, 45},
+  };
+  for (const Case& c : cases)
+    for (bool otherFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (otherFirst ? ", it first" : ", the sphere first"));
+      qf::World own;
+      auto addOther = [&c] {
+        GameObject* post = Create("Post");
+        post->transform.setLocalEulerAngles({0, c.yaw, 0});
+        if (c.box) post->AddComponent<qf::BoxCollider>();
+        else post->AddComponent<qf::CapsuleCollider>();
+        return post->AddComponent<ContactLog>();
+      };
+      ContactLog* postLog = otherFirst ? addOther() : nullptr;
+      qf::Rigidbody* ball = Ball("Ball", c.sphereAt);
+      ball->isKinematic = true;
+      ball->gameObject()->GetComponent<qf::SphereCollider>()->isTrigger = true;
+      if (!postLog) postLog = addOther();
+      Steps(3);
+      EXPECT_EQ(postLog->Count("TriggerEnter:Ball"), c.touches ? 1 : 0);
+    }
+  for (bool capsuleFirst : {true, false}) {
+    SCOPED_TRACE(capsuleFirst ? "capsule first" : "sphere first");
+    qf::World own;
+    if (capsuleFirst) Create("Post")->AddComponent<qf::CapsuleCollider>();
+    qf::Rigidbody* ball = Ball("Ball", {0, 2.5f, 0});
+    if (!capsuleFirst) Create("Post")->AddComponent<qf::CapsuleCollider>();
+    Steps(100);
+    EXPECT_NEAR(ball->transform().position().y, 1.5f, 0.05f);
+  }
+  // A ball caught inside a box leaves by the nearest face.
+  qf::World own;
+  Create("Crate")->AddComponent<qf::BoxCollider>();
+  qf::Rigidbody* ball = Ball("Ball", {-0.3f, 0, 0});
+  ball->useGravity = false;
+  Steps(50);
+  EXPECT_LT(ball->transform().position().x, -0.9f);
 }
 
 TEST_F(PhysicsTest, InactiveObjectsTakeNoPart) {

@@ -1,7 +1,5 @@
 #include "engine/core/transform.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/core/game_object.h"
 
 namespace qf {
@@ -12,8 +10,11 @@ Transform* Transform::parent() const {
 }
 
 glm::mat4 Transform::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(glm::mat4(1.0f), localScale);
+  // Rotation columns scaled, then the position: the product of the three matrices, without
+  // the two full products (this is asked for every collider and bone of every frame).
+  glm::mat4 local = glm::mat4_cast(localRotation);
+  for (int axis = 0; axis < 3; ++axis) local[axis] *= localScale[axis];
+  local[3] = glm::vec4(localPosition, 1.0f);
   if (auto* p = parent()) return p->localToWorld() * local;
   return local;
 }

@@ -14,6 +14,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_contacts.h"
+#include "engine/reflect/registry.h"
 
 namespace qf {
 
@@ -102,6 +104,7 @@ struct ColliderRecord {
   std::unique_ptr<btCollisionObject> object;  // its own, unless it is a body's shape
   BodyRecord* body = nullptr;                 // the body whose shape it is
   const Rigidbody* attached = nullptr;        // for the pair filter only: compared, never read
+  uint8_t heard = 0;                          // the contact hooks its object's components override
   Pose pose;                                  // of its own object, as last placed
 };
 
@@ -120,13 +123,36 @@ ColliderRecord* RecordOf(const btCollisionObject* object) {
   return static_cast<ColliderRecord*>(object->getUserPointer());
 }
 
-// Pairs worth testing: at least one side on a rigid body, and not two parts of the same body.
+constexpr uint8_t kCollisionHooks = kCollisionEnterHook | kCollisionStayHook | kCollisionExitHook;
+constexpr uint8_t kTriggerHooks = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
+
+// The contact hooks a component overrides; all of them for a class the registry does not know.
+uint8_t HooksOf(const Component& c) {
+  const TypeInfo* type = c.type();
+  return type && typeid(c) == type->cppType ? type->contactHooks : uint8_t(kAllContactHooks);
+}
+
+uint8_t HooksHeardBy(const GameObject& object) {
+  uint8_t hooks = 0;
+  for (auto& c : object.components()) hooks |= HooksOf(*c);
+  return hooks;
+}
+
+// Pairs worth testing: at least one side on a rigid body, and not two parts of the same body;
+// and of those, only pairs that push a dynamic body or that one side hears of. In a crowd of
+// kinematic bodies most pairs are neither, and testing them was most of a crowded step.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    auto* a = RecordOf(static_cast<btCollisionObject*>(p0->m_clientObject));
-    auto* b = RecordOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    auto* objectA = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* objectB = static_cast<btCollisionObject*>(p1->m_clientObject);
+    auto* a = RecordOf(objectA);
+    auto* b = RecordOf(objectB);
     if (!a || !b) return false;
-    return (a->attached || b->attached) && a->attached != b->attached;
+    if (!a->attached && !b->attached) return false;
+    if (a->attached == b->attached) return false;
+    const bool trigger = a->key.trigger || b->key.trigger;
+    const bool pushes = !trigger && (!objectA->isStaticOrKinematicObject() || !objectB->isStaticOrKinematicObject());
+    return pushes || ((a->heard | b->heard) & (trigger ? kTriggerHooks : kCollisionHooks));
   }
 };
 
@@ -136,6 +162,7 @@ struct Contact {
   Ref<Collider> a, b;
   bool trigger = false;
   bool entered = false;  // its Enter has been delivered, so it owes an Exit
+  bool ended = false;    // ended by a hook while a step delivers; dropped after it
 };
 
 uint64_t PairKey(uint32_t x, uint32_t y) {
@@ -144,24 +171,33 @@ uint64_t PairKey(uint32_t x, uint32_t y) {
 
 enum class Phase { Enter, Stay, Exit };
 
-// Calls a hook on every live component of the collider's object. Index loop: a hook may add
-// components; they are not called in the step that added them.
+uint8_t HookOf(bool trigger, Phase phase) {
+  static constexpr uint8_t kHooks[2][3] = {{kCollisionEnterHook, kCollisionStayHook, kCollisionExitHook},
+                                           {kTriggerEnterHook, kTriggerStayHook, kTriggerExitHook}};
+  return kHooks[trigger][int(phase)];
+}
+
+// Calls a hook on every live component of the collider's object that overrides it (the others'
+// hooks are empty). Index loop: a hook may add components; they are not called in the step that
+// added them.
 void Deliver(Collider& self, Collider& other, bool trigger, Phase phase) {
   GameObject& object = *self.gameObject();
-  // A trigger hook is given the collider alone: the body is looked for only for a collision.
-  const Collision collision{&other, trigger ? nullptr : other.attachedRigidbody(), other.gameObject()};
+  const uint8_t hook = HookOf(trigger, phase);
+  // Looked for before the first hook runs; a trigger hook is given the collider alone.
+  std::optional<Collision> collision;
   const size_t count = object.components().size();
   for (size_t i = 0; i < count && i < object.components().size(); ++i) {
     Component& c = *object.components()[i];
-    if (!c.isActiveAndEnabled()) continue;
+    if (!(HooksOf(c) & hook) || !c.isActiveAndEnabled()) continue;
+    if (!trigger && !collision) collision = Collision{&other, other.attachedRigidbody(), other.gameObject()};
     if (trigger) {
       if (phase == Phase::Enter) c.OnTriggerEnter(other);
       else if (phase == Phase::Stay) c.OnTriggerStay(other);
       else c.OnTriggerExit(other);
     } else {
-      if (phase == Phase::Enter) c.OnCollisionEnter(collision);
-      else if (phase == Phase::Stay) c.OnCollisionStay(collision);
-      else c.OnCollisionExit(collision);
+      if (phase == Phase::Enter) c.OnCollisionEnter(*collision);
+      else if (phase == Phase::Stay) c.OnCollisionStay(*collision);
+      else c.OnCollisionExit(*collision);
     }
   }
 }
@@ -172,6 +208,37 @@ void DeliverBoth(const Contact& c, Phase phase) {
   Deliver(*c.b, *c.a, c.trigger, phase);
 }
 
+// Contacts by key, open addressing: rebuilt in one pass each step; of equal keys the last wins.
+class ContactIndex {
+ public:
+  void Rebuild(const std::vector<Contact>& contacts) {
+    shift_ = 60;  // 16 slots, and twice as many as contacts
+    while ((size_t(1) << (64 - shift_)) < contacts.size() * 2) --shift_;
+    slots_.assign(size_t(1) << (64 - shift_), Slot{});
+    for (size_t i = 0; i < contacts.size(); ++i) *Find(contacts[i].key) = {contacts[i].key, i};
+  }
+
+  std::optional<size_t> Of(uint64_t key) {
+    Slot* slot = Find(key);
+    if (slot->key == 0) return std::nullopt;
+    return slot->index;
+  }
+
+ private:
+  struct Slot {
+    uint64_t key = 0;  // 0: empty, as ids start at 1
+    size_t index = 0;
+  };
+  // The key's slot, or the empty one where it would go. The product's top bits mix both ids.
+  Slot* Find(uint64_t key) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(key * 0x9E3779B97F4A7C15ull >> shift_);; i = (i + 1) & mask)
+      if (slots_[i].key == key || slots_[i].key == 0) return &slots_[i];
+  }
+  std::vector<Slot> slots_;
+  int shift_ = 60;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -180,6 +247,8 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;  // outlives the world, which may still ask it while it goes
+  SphereContactsCreateFunc sphereCapsule{CAPSULE_SHAPE_PROXYTYPE, false}, capsuleSphere{CAPSULE_SHAPE_PROXYTYPE, true};
+  SphereContactsCreateFunc sphereBox{BOX_SHAPE_PROXYTYPE, false}, boxSphere{BOX_SHAPE_PROXYTYPE, true};
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   std::vector<std::unique_ptr<BodyRecord>> bodies;
@@ -194,6 +263,10 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity({0, kGravity, 0});
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     world.setForceUpdateAllAabbs(false);  // static colliders are updated when they move
   }
 
@@ -236,19 +309,25 @@ struct PhysicsWorld::Impl {
   }
 
   // Ends every contact of the collider; the list is updated before any hook runs, so a hook
-  // that disables more colliders finds it consistent.
+  // that disables more colliders finds it consistent. While a step delivers, ended contacts
+  // stay in the list, marked, so the step's events keep their places.
   void EndContactsOf(Collider& collider) {
     std::vector<Contact> ended;
-    std::erase_if(contacts, [&](Contact& c) {
-      if (c.a.get() != &collider && c.b.get() != &collider) return false;
+    for (Contact& c : contacts) {
+      if (c.ended || (c.a.get() != &collider && c.b.get() != &collider)) continue;
       if (c.entered) ended.push_back(c);
-      return true;
-    });
+      c.ended = true;
+    }
+    if (!delivering) DropEnded();
     if (delivering) {
       endedWhileDelivering.insert(endedWhileDelivering.end(), ended.begin(), ended.end());
       return;
     }
     for (auto& c : ended) DeliverBoth(c, Phase::Exit);
+  }
+
+  void DropEnded() {
+    std::erase_if(contacts, [](const Contact& c) { return c.ended; });
   }
 
   void DeliverEndedWhileDelivering() {
@@ -276,10 +355,13 @@ struct PhysicsWorld::Impl {
     return nullptr;
   }
 
+  static btTransform ShapeTransform(const Pose& pose, const ColliderRecord* c) {
+    Vec3 offset = c ? pose.rotation * (c->collider->center * c->key.scale) : Vec3(0.0f);
+    return btTransform(Bt(pose.rotation), Bt(pose.position + offset));
+  }
+
   static btTransform ShapeTransform(const Transform& t, const ColliderRecord* c) {
-    Quat rotation = t.rotation();
-    Vec3 offset = c ? rotation * (c->collider->center * c->key.scale) : Vec3(0.0f);
-    return btTransform(Bt(rotation), Bt(t.position() + offset));
+    return ShapeTransform(PoseOf(t), c);
   }
 
   void Rebuild(GameObject& object) {
@@ -292,6 +374,7 @@ struct PhysicsWorld::Impl {
       c->key = KeyOf(*c->collider);
       c->shape = MakeShape(*c->collider, c->key.scale);
       c->attached = c->collider->attachedRigidbody();
+      c->heard = HooksHeardBy(object);
     }
     if (body) {
       // A body's shape is its first solid collider, else its first trigger.
@@ -358,9 +441,12 @@ struct PhysicsWorld::Impl {
 
   // --- the step ---
 
+  // Also when the hooks its object hears change (a component added or gone): the pair filter
+  // decided on them.
   void DetectChanges() {
     for (auto& c : colliders)
-      if (c->shape && !(KeyOf(*c->collider) == c->key)) MarkDirty(*c->collider->gameObject());
+      if (c->shape && (!(KeyOf(*c->collider) == c->key) || HooksHeardBy(*c->collider->gameObject()) != c->heard))
+        MarkDirty(*c->collider->gameObject());
     for (auto& b : bodies)
       if (b->body && !(SettingsOf(*b->rigidbody) == b->applied)) MarkDirty(*b->rigidbody->gameObject());
   }
@@ -378,7 +464,7 @@ struct PhysicsWorld::Impl {
       if (!c->object) continue;
       Pose now = PoseOf(c->collider->transform());
       if (now == c->pose) continue;
-      c->object->setWorldTransform(ShapeTransform(c->collider->transform(), c.get()));
+      c->object->setWorldTransform(ShapeTransform(now, c.get()));
       c->pose = now;
       world.updateSingleAabb(c->object.get());
     }
@@ -389,7 +475,7 @@ struct PhysicsWorld::Impl {
       Pose now = PoseOf(rb.transform());
       if (!(now == b->pose)) {
         // A kinematic body follows its transform; a dynamic one moved by game code jumps.
-        btTransform placed = ShapeTransform(rb.transform(), b->shapeCollider);
+        btTransform placed = ShapeTransform(now, b->shapeCollider);
         body.setWorldTransform(placed);
         if (!b->applied.isKinematic) body.setInterpolationWorldTransform(placed);
         b->pose = now;
@@ -419,31 +505,24 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  struct Event {
-    Contact contact;
-    Phase phase;
-  };
+  // The last step's contacts by key, to look each of this step's up in.
+  ContactIndex before;
+  // The phase of each of `contacts` at this step.
+  std::vector<Phase> phases;
+  // Kept from step to step, so a step allocates nothing once the crowd has formed.
+  std::vector<Contact> next;
+  std::vector<bool> kept;
 
-  // The last step's contacts by key, sorted, to look each of this step's up in.
-  std::vector<std::pair<uint64_t, size_t>> before;
-
-  std::optional<size_t> ContactBefore(uint64_t key) const {
-    // The last of equal keys, should there be two, as a map assigned in order kept it.
-    auto it = std::upper_bound(before.begin(), before.end(), std::pair<uint64_t, size_t>{key, SIZE_MAX});
-    if (it == before.begin() || (--it)->first != key) return std::nullopt;
-    return it->second;
-  }
-
-  std::vector<Event> CompareContacts() {
-    before.clear();
-    for (size_t i = 0; i < contacts.size(); ++i) before.push_back({contacts[i].key, i});
-    std::sort(before.begin(), before.end());
-    std::vector<bool> kept(contacts.size(), false);
-    // Each contact holds two references that count their copies: it is made once in `now` and
-    // copied once into its event; an ended contact is moved into its event.
-    std::vector<Contact> now;
-    std::vector<Phase> phases;
+  // Makes this step's contacts and their phases; returns those that ended and owe an Exit.
+  std::vector<Contact> CompareContacts() {
+    before.Rebuild(contacts);
+    kept.assign(contacts.size(), false);
+    // A contact that stays is moved on, so its references are made once, when it begins.
+    std::vector<Contact>& now = next;
+    now.clear();
+    phases.clear();
     const int manifolds = dispatcher.getNumManifolds();
+    now.reserve(manifolds);
     for (int i = 0; i < manifolds; ++i) {
       const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
       bool touches = false;
@@ -452,49 +531,50 @@ struct PhysicsWorld::Impl {
       ColliderRecord* a = RecordOf(m->getBody0());
       ColliderRecord* b = RecordOf(m->getBody1());
       if (!touches || !a || !b) continue;
-      Contact& c = now.emplace_back(Contact{PairKey(a->id, b->id), a->id, b->id, a->collider, b->collider,
-                                            a->collider->isTrigger || b->collider->isTrigger});
-      std::optional<size_t> was = ContactBefore(c.key);
-      bool stays = was && contacts[*was].trigger == c.trigger;
-      if (stays) {
+      const uint64_t key = PairKey(a->id, b->id);
+      const bool trigger = a->collider->isTrigger || b->collider->isTrigger;
+      std::optional<size_t> was = before.Of(key);
+      if (was && !kept[*was] && contacts[*was].trigger == trigger) {
         kept[*was] = true;
-        c.entered = contacts[*was].entered;
+        Contact& c = now.emplace_back(std::move(contacts[*was]));
+        if (c.idA != a->id) c = Contact{key, a->id, b->id, a->collider, b->collider, trigger, c.entered};
+        phases.push_back(Phase::Stay);
+      } else {
+        now.push_back(Contact{key, a->id, b->id, a->collider, b->collider, trigger});
+        phases.push_back(Phase::Enter);
       }
-      phases.push_back(stays ? Phase::Stay : Phase::Enter);
     }
-    std::vector<Event> events;
-    events.reserve(now.size());
+    std::vector<Contact> exits;
     for (size_t i = 0; i < contacts.size(); ++i)
-      if (!kept[i] && contacts[i].entered) events.push_back({std::move(contacts[i]), Phase::Exit});
-    for (size_t i = 0; i < now.size(); ++i) events.push_back({now[i], phases[i]});
-    contacts = std::move(now);
-    return events;
+      if (!kept[i] && contacts[i].entered) exits.push_back(std::move(contacts[i]));
+    contacts.swap(now);
+    return exits;
   }
 
   static bool StillAttached(const Ref<Collider>& c, uint32_t id) {
     return c && c->record_ && c->record_->id == id;
   }
 
+  // Exits first, then this step's contacts in Bullet's order. Nothing adds or removes contacts
+  // while they are delivered (ended ones are marked), so each is delivered in place.
   void DeliverContacts() {
-    auto events = CompareContacts();
+    std::vector<Contact> exits = CompareContacts();
     delivering = true;
-    for (auto& e : events) {
-      const Contact& c = e.contact;
-      if (e.phase == Phase::Exit) {
-        DeliverBoth(c, Phase::Exit);
-      } else if (StillAttached(c.a, c.idA) && StillAttached(c.b, c.idB)) {
-        // Not ended by a hook of an earlier event of this step.
-        if (e.phase == Phase::Enter) MarkEntered(c.key);
-        DeliverBoth(c, e.phase);
+    for (const Contact& c : exits) {
+      DeliverBoth(c, Phase::Exit);
+      DeliverEndedWhileDelivering();
+    }
+    for (size_t i = 0; i < contacts.size(); ++i) {
+      Contact& c = contacts[i];
+      // Not ended by a hook of an earlier event of this step.
+      if (!c.ended && StillAttached(c.a, c.idA) && StillAttached(c.b, c.idB)) {
+        if (phases[i] == Phase::Enter) c.entered = true;
+        DeliverBoth(c, phases[i]);
       }
       DeliverEndedWhileDelivering();
     }
     delivering = false;
-  }
-
-  void MarkEntered(uint64_t key) {
-    for (auto& c : contacts)
-      if (c.key == key) c.entered = true;
+    DropEnded();
   }
 
   void Step() {

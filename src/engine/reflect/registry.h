@@ -10,6 +10,7 @@
 //     type.staticField("counter", &Constants::counter);
 //     type.need("someRef", qf::needs::Wired(&Constants::someRef));
 //   }
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@
 #include "engine/reflect/value.h"
 
 namespace qf {
+
+class Collider;
+struct Collision;
 
 struct FieldInfo {
   std::string name;
@@ -74,6 +78,18 @@ struct FrameHooks {
   HookRun run[kFrameHookCount] = {};
 };
 
+// The contact hooks of a component, as bits: physics calls a hook only on the types that
+// override it and skips testing pairs nobody hears and nothing pushes.
+enum ContactHook : uint8_t {
+  kCollisionEnterHook = 1 << 0,
+  kCollisionStayHook = 1 << 1,
+  kCollisionExitHook = 1 << 2,
+  kTriggerEnterHook = 1 << 3,
+  kTriggerStayHook = 1 << 4,
+  kTriggerExitHook = 1 << 5,
+  kAllContactHooks = 0x3f,
+};
+
 struct TypeInfo {
   std::string name;
   std::type_index cppType = typeid(void);
@@ -82,6 +98,7 @@ struct TypeInfo {
   std::vector<OpInfo> ops;
   std::vector<Need> needs;
   FrameHooks hooks;
+  uint8_t contactHooks = 0;  // the ContactHook bits the type overrides
   std::vector<std::string> bases;  // registered base types whose fields and ops are inherited
 
   const FieldInfo* Field(std::string_view field) const;
@@ -214,6 +231,8 @@ class TypeBuilder {
 
 // Detects whether T itself (or a base between it and Component) overrides a frame hook.
 #define QF_DETAIL_OVERRIDES(T, hook) (!std::is_same_v<decltype(&T::hook), void (::qf::Component::*)()>)
+#define QF_DETAIL_OVERRIDES_CONTACT(T, hook, Arg, bit) \
+  (std::is_same_v<decltype(&T::hook), void (::qf::Component::*)(Arg)> ? 0 : (bit))
 
 namespace detail {
 
@@ -262,6 +281,12 @@ TypeInfo& RegisterType(const char* name) {
   info.hooks.run[kUpdateHook] = detail::RunIfOverridden<T, kUpdateHook>(QF_DETAIL_OVERRIDES(T, Update));
   info.hooks.run[kLateUpdateHook] = detail::RunIfOverridden<T, kLateUpdateHook>(QF_DETAIL_OVERRIDES(T, LateUpdate));
   info.hooks.run[kGuiHook] = detail::RunIfOverridden<T, kGuiHook>(QF_DETAIL_OVERRIDES(T, OnGUI));
+  info.contactHooks = uint8_t(QF_DETAIL_OVERRIDES_CONTACT(T, OnCollisionEnter, const Collision&, kCollisionEnterHook) |
+                      QF_DETAIL_OVERRIDES_CONTACT(T, OnCollisionStay, const Collision&, kCollisionStayHook) |
+                      QF_DETAIL_OVERRIDES_CONTACT(T, OnCollisionExit, const Collision&, kCollisionExitHook) |
+                      QF_DETAIL_OVERRIDES_CONTACT(T, OnTriggerEnter, Collider&, kTriggerEnterHook) |
+                      QF_DETAIL_OVERRIDES_CONTACT(T, OnTriggerStay, Collider&, kTriggerStayHook) |
+                      QF_DETAIL_OVERRIDES_CONTACT(T, OnTriggerExit, Collider&, kTriggerExitHook));
   return info;
 }
 

@@ -36,8 +36,10 @@ float LerpAngle(float from, float to, float t) { return from + std::remainder(to
 
 bool IsSolid(const qf::render::MeshShape& shape) {
   if (shape.shape != qf::render::MeshShape::Kind::Box) return false;
-  for (auto* collider : shape.gameObject()->GetComponents<qf::Collider>())
-    if (collider->enabled() && !collider->isTrigger) return true;
+  // Asked for every box of the scene each frame: the components are read in place, no list made.
+  for (auto& c : shape.gameObject()->components())
+    if (auto* collider = dynamic_cast<const qf::Collider*>(c.get()))
+      if (collider->enabled() && !collider->isTrigger) return true;
   return false;
 }
 
