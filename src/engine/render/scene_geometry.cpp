@@ -1,5 +1,6 @@
 #include "engine/render/scene_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -83,8 +84,13 @@ namespace {
 mat4 ShapeSize(const MeshShape& shape) { return glm::scale(Move(mat4(1.0f), shape.center), shape.size); }
 
 void AddShape(const MeshShape& shape, const mat4& at, std::vector<Solid>& out) {
-  Solid::Mesh mesh = shape.shape == MeshShape::Kind::Box ? Solid::Mesh::Cube : Solid::Mesh::Sphere;
-  out.push_back({mesh, at * ShapeSize(shape), shape.color});
+  switch (shape.shape) {
+    case MeshShape::Kind::Box: out.push_back({Solid::Mesh::Cube, at * ShapeSize(shape), shape.color}); return;
+    case MeshShape::Kind::Sphere: out.push_back({Solid::Mesh::Sphere, at * ShapeSize(shape), shape.color}); return;
+    case MeshShape::Kind::Capsule: break;
+  }
+  float thinnest = std::min({shape.size.x, shape.size.y, shape.size.z});
+  out.push_back({Solid::Mesh::RoundedBox, at * ShapeSize(shape), shape.color, thinnest / 2});
 }
 
 void AddBar(const WorldBar& bar, Vec3 eye, std::vector<Solid>& out) {
@@ -92,18 +98,21 @@ void AddBar(const WorldBar& bar, Vec3 eye, std::vector<Solid>& out) {
   float yaw = std::atan2(eye.x - at.x, eye.z - at.z);
   mat4 facing = glm::rotate(glm::translate(mat4(1.0f), at), yaw, {0, 1, 0});
   float fill = bar.fill();
-  Add(out, Solid::Mesh::Cube, facing, {0, 0, -0.01f}, {bar.size.x + 0.04f, bar.size.y + 0.04f, 0.01f}, bar.backColor);
+  auto plate = [&](Vec3 center, Vec3 size, Vec4 color) {  // a bar in the air casts no shadow on the street
+    out.push_back({Solid::Mesh::Cube, glm::scale(Move(facing, center), size), color, 0, false});
+  };
+  plate({0, 0, -0.01f}, {bar.size.x + 0.04f, bar.size.y + 0.04f, 0.01f}, bar.backColor);
   if (fill <= 0) return;
   // Seen from the camera, +x of the facing frame runs to the left: the fill grows from the left.
   float width = bar.size.x * fill;
-  Add(out, Solid::Mesh::Cube, facing, {bar.size.x / 2 - width / 2, 0, 0}, {width, bar.size.y, 0.02f}, bar.fillColor);
+  plate({bar.size.x / 2 - width / 2, 0, 0}, {width, bar.size.y, 0.02f}, bar.fillColor);
 }
 
 }  // namespace
 
 std::vector<Solid> CollectScene(Vec3 eye) {
   std::vector<Solid> out;
-  out.reserve(MeshShape::live().size() + Figure::live().size() * 16 + WorldBar::live().size() * 2);
+  out.reserve(MeshShape::live().size() + Figure::live().size() * 24 + WorldBar::live().size() * 2);
   for (const Figure* figure : Figure::live()) {
     AddFigure(*figure, CurrentPose(*figure), figure->gameObject()->transform.localToWorld(), out);
   }
