@@ -22,13 +22,46 @@ void Add(std::vector<Solid>& out, Solid::Mesh mesh, const mat4& at, Vec3 center,
   out.push_back({mesh, glm::scale(Move(at, center), size), color});
 }
 
-// An arm or a leg hanging from `joint`: upper part, bend, lower part; answers its end.
+// `rounding` in the metres of `at`, which the figure's height scales.
+void AddRounded(std::vector<Solid>& out, const mat4& at, Vec3 center, Vec3 size, float rounding, Vec4 color,
+                bool castsShadow = true) {
+  float metres = rounding * glm::length(Vec3(at[0]));
+  out.push_back({Solid::Mesh::RoundedBox, glm::scale(Move(at, center), size), color, metres, castsShadow});
+}
+
+// A capsule `length` long from end to end along y, centred on `center`.
+void AddCapsule(std::vector<Solid>& out, const mat4& at, Vec3 center, float length, float width, Vec4 color) {
+  AddRounded(out, at, center, {width, length, width}, width / 2, color);
+}
+
+// An arm or a leg hanging from `joint`: upper part, bend, lower part; answers its end. Each part
+// is a capsule whose round ends centre on its joints, so a bent elbow or knee stays closed.
 mat4 Limb(std::vector<Solid>& out, const mat4& joint, float upper, float lower, float width, float bend,
           Vec4 upperColor, Vec4 lowerColor) {
-  Add(out, Solid::Mesh::Cube, joint, {0, -upper / 2, 0}, {width, upper, width}, upperColor);
+  AddCapsule(out, joint, {0, -upper / 2, 0}, upper + width, width, upperColor);
   mat4 middle = Turn(Move(joint, {0, -upper, 0}), bend, {1, 0, 0});
-  Add(out, Solid::Mesh::Cube, middle, {0, -lower / 2, 0}, {width * 0.9f, lower, width * 0.9f}, lowerColor);
+  AddCapsule(out, middle, {0, -lower / 2, 0}, lower + width * 0.9f, width * 0.9f, lowerColor);
   return Move(middle, {0, -lower, 0});
+}
+
+// The head and its face, which looks down +z: hair over the crown and the back, white eyes with
+// dark pupils, brows, a nose and a mouth. The features sit inside the head's own shadow, so only
+// the head casts one.
+void AddHead(std::vector<Solid>& out, const mat4& head, Vec4 skin) {
+  const Vec4 hair{skin.r * 0.3f, skin.g * 0.22f, skin.b * 0.16f, skin.a};
+  const Vec4 white{0.95f, 0.95f, 0.92f, 1}, pupil{0.08f, 0.06f, 0.05f, 1}, lips{0.55f, 0.22f, 0.2f, 1};
+  Add(out, Solid::Mesh::Sphere, head, {0, 0, 0}, {0.245f, 0.285f, 0.26f}, skin);
+  Add(out, Solid::Mesh::Sphere, head, {0, 0.055f, -0.025f}, {0.258f, 0.22f, 0.27f}, hair);
+  auto feature = [&](Solid::Mesh mesh, Vec3 center, Vec3 size, Vec4 color, float rounding = 0) {
+    out.push_back({mesh, glm::scale(Move(head, center), size), color, rounding * glm::length(Vec3(head[0])), false});
+  };
+  for (float x : {0.052f, -0.052f}) {
+    feature(Solid::Mesh::Sphere, {x, 0.018f, 0.105f}, {0.05f, 0.04f, 0.035f}, white);
+    feature(Solid::Mesh::Sphere, {x, 0.016f, 0.12f}, Vec3(0.022f), pupil);
+    feature(Solid::Mesh::RoundedBox, {x, 0.066f, 0.109f}, {0.062f, 0.017f, 0.022f}, hair, 0.008f);
+  }
+  feature(Solid::Mesh::Sphere, {0, -0.014f, 0.128f}, {0.04f, 0.055f, 0.045f}, skin);
+  feature(Solid::Mesh::RoundedBox, {0, -0.07f, 0.108f}, {0.066f, 0.016f, 0.022f}, lips, 0.008f);
 }
 
 }  // namespace
@@ -40,25 +73,28 @@ FigureJoints AddFigure(const Figure& shown, const FigurePose& pose, const mat4& 
   base = Turn(base, -pose.fall, {1, 0, 0});  // tips backwards about the feet
   mat4 pelvis = Move(base, {0, kPelvisHeight + pose.bob, 0});
   mat4 torso = Turn(pelvis, pose.lean, {1, 0, 0});
-  Add(out, Solid::Mesh::Cube, torso, {0, 0.3f, 0}, {0.42f, 0.6f, 0.24f}, figure.bodyColor);
+  AddRounded(out, torso, {0, 0.31f, 0}, {0.42f, 0.6f, 0.25f}, 0.1f, figure.bodyColor);
+  AddRounded(out, pelvis, {0, 0.03f, 0}, {0.38f, 0.2f, 0.23f}, 0.08f, figure.legColor);
+  AddCapsule(out, torso, {0, 0.63f, 0}, 0.16f, 0.11f, figure.skinColor);
   FigureJoints joints;
   joints.head = Move(torso, {0, 0.76f, 0});
-  Add(out, Solid::Mesh::Sphere, joints.head, {0, 0, 0}, Vec3(0.27f), figure.skinColor);
+  AddHead(out, joints.head, figure.skinColor);
 
   mat4 hands[2], feet[2];
   for (int side = 0; side < 2; ++side) {
     float sign = side == 0 ? 1.0f : -1.0f;  // right is +x
+    Add(out, Solid::Mesh::Sphere, torso, {sign * 0.24f, 0.54f, 0}, Vec3(0.15f), figure.bodyColor);
     mat4 shoulder = Move(torso, {sign * 0.27f, 0.55f, 0});
     shoulder = Turn(shoulder, sign * pose.shoulderOut[side], {0, 0, 1});
     shoulder = Turn(shoulder, -pose.shoulderPitch[side], {1, 0, 0});
     hands[side] = Limb(out, shoulder, 0.3f, 0.28f, 0.11f, -pose.elbow[side], figure.bodyColor, figure.skinColor);
-    Add(out, Solid::Mesh::Sphere, hands[side], {0, 0, 0}, Vec3(0.12f), figure.skinColor);
+    AddRounded(out, hands[side], {0, 0, 0}, {0.105f, 0.12f, 0.11f}, 0.04f, figure.skinColor);
 
     mat4 hip = Move(pelvis, {sign * 0.11f, 0, 0});
     hip = Turn(hip, sign * pose.hipOut[side], {0, 0, 1});
     hip = Turn(hip, -pose.hipPitch[side], {1, 0, 0});
     feet[side] = Limb(out, hip, 0.46f, 0.44f, 0.16f, pose.knee[side], figure.legColor, figure.legColor);
-    Add(out, Solid::Mesh::Cube, feet[side], {0, -0.02f, 0.06f}, {0.12f, 0.07f, 0.24f}, {0.1f, 0.08f, 0.07f, 1});
+    AddRounded(out, feet[side], {0, -0.02f, 0.06f}, {0.13f, 0.08f, 0.26f}, 0.035f, {0.1f, 0.08f, 0.07f, 1});
   }
   joints.rightHand = hands[0];
   joints.leftHand = hands[1];
