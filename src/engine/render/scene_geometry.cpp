@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/render/figure_portrait.h"
 #include "engine/render/scene_shapes.h"
 
 namespace qf::render {
@@ -150,6 +151,7 @@ std::vector<Solid> CollectScene(Vec3 eye) {
   std::vector<Solid> out;
   out.reserve(MeshShape::live().size() + Figure::live().size() * 24 + WorldBar::live().size() * 2);
   for (const Figure* figure : Figure::live()) {
+    if (FigurePortrait::Sits(*figure)) continue;
     AddFigure(*figure, CurrentPose(*figure), figure->gameObject()->transform.localToWorld(), out);
   }
   for (const MeshShape* shape : MeshShape::live()) AddShape(*shape, shape->gameObject()->transform.localToWorld(), out);

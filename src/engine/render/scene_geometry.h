@@ -35,7 +35,8 @@ FigureJoints AddFigure(const Figure& figure, const FigurePose& pose, const glm::
 // The pose of the figure's Animator now (idle without one).
 FigurePose CurrentPose(const Figure& figure);
 
-// Everything live in the world, bars turned to face `eye`.
+// Everything live in the world, bars turned to face `eye`; not the figures sitting for a
+// portrait.
 std::vector<Solid> CollectScene(Vec3 eye);
 
 }  // namespace qf::render

@@ -8,8 +8,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/figure_portrait.h"
+#include "engine/render/scene_shapes.h"
 #include "engine/render/shader.h"
 #include "engine/render/solid_meshes.h"
+#include "engine/ui/textures.h"
 
 namespace qf::render {
 namespace {
@@ -243,10 +246,80 @@ void ScenePassRenderer::Render(const std::vector<Solid>& solids, const View& vie
   glDisable(GL_BLEND);
 }
 
+ui::Picture ScenePassRenderer::Portrait(const FigurePortrait& portrait) {
+  const int width = std::max(int(portrait.texels.x), 1), height = std::max(int(portrait.texels.y), 1);
+  GLuint buffers[3], framebuffers[2];
+  glGenRenderbuffers(3, buffers);
+  glGenFramebuffers(2, framebuffers);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffers[2]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[2]);
+
+  // The figure turned to face the viewer, who stands back far enough to see it whole.
+  const Figure& figure = *portrait.figure();
+  std::vector<Solid> solids;
+  glm::mat4 root = glm::rotate(glm::mat4(1.0f), glm::radians(180 + portrait.turn), {0, 1, 0});
+  AddFigure(figure, CurrentPose(figure), root, solids);
+  constexpr float kFieldOfView = 30;
+  float tall = 1.95f * figure.height, aspect = float(width) / float(height);
+  float away = tall / 2 / std::tan(glm::radians(kFieldOfView / 2)) * 1.12f;
+  Vec3 eye(0, tall * 0.47f, -away);
+  glm::mat4 view = glm::scale(glm::mat4(1.0f), {1, 1, -1}) * glm::translate(glm::mat4(1.0f), -eye);
+  glm::mat4 projection = glm::perspective(glm::radians(kFieldOfView), aspect, 0.1f, 2 * away);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 0);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  constexpr float kLookedAtClosely = 1e9f;  // the finest meshes throughout
+  Render(solids, {projection * view, eye, kLookedAtClosely});
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+  ui::Picture picture{width, height, std::vector<uint8_t>(size_t(width) * height * 4)};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(2, framebuffers);
+  glDeleteRenderbuffers(3, buffers);
+  // GL's rows run from the bottom, the picture's from the top; the smoothed edges hold colour
+  // times coverage, which the picture keeps apart.
+  size_t stride = size_t(width) * 4;
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(picture.rgba.begin() + top * stride, picture.rgba.begin() + (top + 1) * stride,
+                     picture.rgba.begin() + bottom * stride);
+  for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+    uint8_t alpha = picture.rgba[i + 3];
+    if (alpha == 0) continue;
+    for (size_t c = i; c < i + 3; ++c) picture.rgba[c] = uint8_t(std::min(255, picture.rgba[c] * 255 / alpha));
+  }
+  return picture;
+}
+
+void ScenePassRenderer::DrawPortraits() {
+  for (FigurePortrait* portrait : FigurePortrait::live()) {
+    if (portrait->drawn() || !portrait->figure() || portrait->texture.empty()) continue;
+    ui::Textures::Put(portrait->texture, Portrait(*portrait));
+    portrait->MarkDrawn();
+  }
+}
+
 void ScenePassRenderer::Draw(Vec2 viewport) {
+  DrawPortraits();
+  glViewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
   Camera* camera = Camera::current();
   if (!camera) return;
-  glViewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
   glClearColor(kSky.r, kSky.g, kSky.b, 1);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

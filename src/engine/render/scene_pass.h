@@ -2,7 +2,8 @@
 // The window's 3D pass: the arena seen from the current camera (Camera::current()), every solid
 // of CollectScene lit by one sun and a sky-coloured ambient, over a sky, with the shadows the
 // sun casts on the street. With no live camera it draws no arena, so screens without one (the
-// menus) keep their plain backdrop.
+// menus) keep their plain backdrop. Before the arena it draws the figures that sit for a
+// portrait (FigurePortrait) into their pictures.
 //
 // The frame's solids are lit per vertex on the CPU into one vertex buffer, uploaded once and drawn
 // with a call for the opaque, one for the shadows and one for the translucent (llvmpipe runs its
@@ -26,7 +27,13 @@ namespace qf {
 class Camera;
 }
 
+namespace qf::ui {
+struct Picture;
+}
+
 namespace qf::render {
+
+class FigurePortrait;
 
 
 class ScenePassRenderer {
@@ -72,6 +79,9 @@ class ScenePassRenderer {
   Ranges Stage(const std::vector<Solid>& solids, const View& view);
   void Place(const Solid& solid, Detail detail);
   void DrawRange(GLsizei from, GLsizei to);
+  void DrawPortraits();
+  // The figure alone into a picture, offscreen, smoothed over four samples a pixel.
+  ui::Picture Portrait(const FigurePortrait& portrait);
 
   GLuint litProgram_ = 0, shadowProgram_ = 0;
   GLint litViewProjection_ = -1, shadowViewProjection_ = -1;
