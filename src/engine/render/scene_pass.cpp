@@ -90,6 +90,16 @@ bool IsCapsule(const Solid& solid) {
 
 }  // namespace
 
+ScenePassRenderer::Detail ScenePassRenderer::Coarsest(Detail detail) {
+  switch (detail) {
+    case kSphere:
+    case kCoarseSphere: return kCoarseSphere;
+    case kCapsule:
+    case kCoarseCapsule: return kCoarseCapsule;
+    default: return kCube;
+  }
+}
+
 ScenePassRenderer::Detail ScenePassRenderer::DetailFor(const Solid& solid, float pixels) {
   bool fine = pixels >= kFineFromPixels;
   switch (solid.mesh) {
@@ -157,7 +167,8 @@ glm::mat4 ScenePassRenderer::ViewProjection(const Camera& camera, float aspect) 
 }
 
 void ScenePassRenderer::Place(const Solid& solid, Detail detail) {
-  const Placement at = PlacementFor(solid.model, solid.rounding);
+  // A rounded box drawn as a box is drawn unrounded: the box's faces meet only so.
+  const Placement at = PlacementFor(solid.model, detail == kCube ? 0 : solid.rounding);
   const MeshData& mesh = meshes_[detail];
   auto base = uint32_t(vertices_.size());
   for (size_t i = 0; i + 5 < mesh.vertices.size(); i += 6) {
@@ -194,10 +205,13 @@ ScenePassRenderer::Ranges ScenePassRenderer::Stage(const std::vector<Solid>& sol
   Ranges ranges;
   for (const Key& key : keys) {
     Place(*key.solid, key.detail);
-    if (key.group == 0) ranges.casters = GLsizei(indices_.size());
     if (key.group <= 1) ranges.opaque = GLsizei(indices_.size());
   }
-  ranges.all = GLsizei(indices_.size());
+  ranges.translucent = GLsizei(indices_.size());
+  // A shadow pressed flat shows only its outline: the casters again, each in its coarsest mesh.
+  for (const Key& key : keys)
+    if (key.group == 0) Place(*key.solid, Coarsest(key.detail));
+  ranges.shadows = GLsizei(indices_.size());
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
@@ -233,12 +247,12 @@ void ScenePassRenderer::Render(const std::vector<Solid>& solids, const View& vie
   glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-  DrawRange(0, ranges.casters);
+  DrawRange(ranges.translucent, ranges.shadows);
   glDisable(GL_STENCIL_TEST);
   glDepthMask(GL_TRUE);
 
   glUseProgram(litProgram_);
-  DrawRange(ranges.opaque, ranges.all);
+  DrawRange(ranges.opaque, ranges.translucent);
   glUseProgram(0);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);

@@ -67,15 +67,17 @@ class ScenePassRenderer {
     Vec3 position;  // world
     uint32_t color;  // lit, RGBA8
   };
-  // Where the frame's index buffer changes from one kind of solid to the next.
+  // Where the frame's index buffer changes from one kind of solid to the next: the opaque
+  // solids from 0, the translucent from `opaque`, the casters' shadows from `translucent`.
   struct Ranges {
-    GLsizei casters = 0, opaque = 0, all = 0;
+    GLsizei opaque = 0, translucent = 0, shadows = 0;
   };
   // The mesh a solid takes when it covers `pixels` across on screen.
   static Detail DetailFor(const Solid& solid, float pixels);
-  // Places and lights the solids into the vertex and index buffers, casters first, then the
-  // other opaque ones (each nearest first, so hidden pixels fail the depth test early), then the
-  // translucent in their order.
+  static Detail Coarsest(Detail detail);
+  // Places and lights the solids into the vertex and index buffers: the opaque ones nearest
+  // first (hidden pixels fail the depth test early), the translucent in their order, then the
+  // casters' shadows.
   Ranges Stage(const std::vector<Solid>& solids, const View& view);
   void Place(const Solid& solid, Detail detail);
   void DrawRange(GLsizei from, GLsizei to);
