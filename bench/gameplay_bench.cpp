@@ -1,8 +1,8 @@
 // The gameplay scene headless: one frame with 10, 50 and 200 enemies fighting (the extra
 // enemies are the bench's own, no shipped level has them), the same ten seconds of one fight in
 // every repetition; one level and twelve played by the autoplay bot with one seed, game time
-// against wall time; and the arena drawn in a 1280x720 window, frames per second (needs a display: xvfb-run -a -s '-screen 0 1280x720x24' build/bench/qf_bench
-// --benchmark_filter=Gameplay).
+// against wall time; and the fight drawn in a 1920x1080 window (see window_frames.h; needs a
+// display: xvfb-run -a -s '-screen 0 1920x1080x24' build/bench/qf_bench --benchmark_filter=Window).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_folder.h"
+#include "window_frames.h"
 #include "app/autoplay.h"
 #include "app/program.h"
 #include "engine/core/scene.h"
@@ -124,12 +125,9 @@ BENCHMARK(BM_GameplayBotLevel)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond)->
 
 void BM_WindowGameplayFrame(benchmark::State& state) {
   qf::Log::SetEcho(false);
+  auto window = OpenBenchWindow(state, 1920, 1080);
+  if (!window) return;
   std::string error;
-  auto window = qf::render::Window::Open({1280, 720, false}, error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
   auto arena = qf::render::ScenePassRenderer::Create(error);
   if (!arena) {
     state.SkipWithError(error.c_str());
@@ -142,8 +140,7 @@ void BM_WindowGameplayFrame(benchmark::State& state) {
     state.SkipWithError("the gameplay scene did not load");
     return;
   }
-  for (auto _ : state) program->Frame(qf::Program::kFrameDelta);
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  MeasureFrames(state, [&] { program->Frame(qf::Program::kFrameDelta); });
   program.reset();
   window->SetScenePass(nullptr);
 }

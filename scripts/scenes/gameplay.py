@@ -12,7 +12,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from garage import FIGHTERS  # noqa: E402
+from garage import FIGHTERS, figure  # noqa: E402
 from widgets import (PALETTE, button, component, hide, image, label, obj, rect, ref, screen_canvas, show,  # noqa: E402
                      stretch, text, wire, write_scene)
 
@@ -176,7 +176,7 @@ def fighter(index, stats):
         comp("CapsuleCollider", center=[0, 0.9, 0], radius=0.4, height=1.8),
         comp("Rigidbody", mass=70, freezeRotationX=True, freezeRotationZ=True),
         comp("Animator", controller="fighter"),
-        comp("Figure", bodyColor=stats["color"], legColor=[0.12, 0.12, 0.16, 1]),
+        figure(stats),
         comp("ThirdPersonController", moveSpeed=3.0 + 2.0 * stats["speed"], turnSpeed=900, pivotTime=0.1),
         comp("CharacterHealth", maxHealth=100, currentHealth=100, onDeath=calls(
             call(fid, "AIDeathScriptCustom", "PlayerDied"),

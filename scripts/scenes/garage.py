@@ -28,11 +28,17 @@ FIGHTERS = [
 ]
 
 STAGE_X = -330  # the fighter stands left of centre, the stats sit on the right
-# Fighter N's portrait is the picture "fighter_N" (scripts/make_fighter_portraits.py draws it
-# at PORTRAIT_TEXELS); the image has the picture's proportions, so it is not stretched.
-PORTRAIT_SPRITE = "fighter_{}"
-PORTRAIT_TEXELS = (224, 256)
+# Fighter N's portrait is the picture "portrait_fighter_N", which the window draws from the
+# fighter's own figure (FigurePortrait), a texel a design pixel, turned toward the stats.
+PORTRAIT_TEXTURE = "portrait_fighter_{}"
 PORTRAIT_SIZE = (455, 520)
+PORTRAIT_TURN = -35
+FIGHTER_LEGS = [0.12, 0.12, 0.16, 1]
+
+
+def figure(stats):
+    """Fighter `stats`' Figure, the same in the arena and in its garage portrait."""
+    return component("Figure", bodyColor=stats["color"], legColor=FIGHTER_LEGS)
 POPUP = "InsufficientCoinsPopup"
 
 
@@ -56,8 +62,11 @@ def fighter(index, stats):
     owned_at_start = index == 0
     children = [
         obj("Portrait", [rect((0, -45), PORTRAIT_SIZE), image(PALETTE["panel"], raycast=False)],
-            children=[obj("Figure", [stretch(), image(sprite=PORTRAIT_SPRITE.format(index),
-                                                      raycast=False)])]),
+            children=[obj("Figure", [
+                stretch(), component("RawImage", texture=PORTRAIT_TEXTURE.format(index), raycastTarget=False),
+                figure(stats),
+                component("FigurePortrait", texture=PORTRAIT_TEXTURE.format(index), texels=list(PORTRAIT_SIZE),
+                          turn=PORTRAIT_TURN)])]),
         label("Name", stats["name"], pos=(0, 330), size=(760, 90), font=64),
         label("Style", stats["style"], pos=(0, 265), size=(760, 60), font=40, color=PALETTE["muted"]),
         badge("Lock", "LOCKED", (0, -45), (460, 120), [0.05, 0.05, 0.08, 0.80], 56, index,

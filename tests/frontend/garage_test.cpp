@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/scene_geometry.h"
+#include "engine/render/scene_shapes.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "state/constants.h"
@@ -254,6 +257,40 @@ TEST_F(GarageSceneTest, ANewPlayerSavesUpBuysTheSecondFighterAndGoesOnToTheLevel
   EXPECT_EQ(Run("get Constants.selectedPlayer"), 1);
   EXPECT_TRUE(Active("Canvas/LevelSelectionPanel"));
   EXPECT_FALSE(Active(garage));
+}
+
+// Each portrait is drawn from fighter N's figure as the arena has it (the gameplay scene's
+// fighterN, colours and height alike), into the picture its image shows, and the garage's
+// figures stay out of any arena.
+TEST_F(GarageSceneTest, EachPortraitIsTheArenaFigureOfItsFighterAndNoArenaDrawsIt) {
+  std::ifstream in(qf::test::SourceDir() + "/assets/scenes/Gameplay.json");
+  const nlohmann::json arena = nlohmann::json::parse(in);
+  auto arenaFigure = [&](size_t index) {
+    for (const auto& root : arena["objects"])
+      if (root.value("id", "") == "fighter" + std::to_string(index))
+        for (const auto& c : root["components"])
+          if (c["type"] == "Figure") return c["fields"];
+    return nlohmann::json();
+  };
+  const size_t n = Run("get " + garage + " VehicleSelectionController")["fields"]["allVehicles"].size();
+  Run("call " + garage + " SetActive true");
+  for (size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE("fighter " + std::to_string(i));
+    const std::string figure = fighters + "Fighter" + std::to_string(i) + "/Portrait/Figure";
+    Run("call " + fighters + "Fighter" + std::to_string(i) + " SetActive true");
+    const nlohmann::json shown = Run("get " + figure + " Figure")["fields"], drawn = arenaFigure(i);
+    ASSERT_FALSE(drawn.is_null());
+    ASSERT_TRUE(drawn.contains("bodyColor"));
+    for (const char* field : {"bodyColor", "legColor", "skinColor"})  // the arena's own or the default
+      if (drawn.contains(field))
+        EXPECT_EQ(shown[field].get<std::vector<float>>(), drawn[field].get<std::vector<float>>()) << field;
+    EXPECT_FLOAT_EQ(shown["height"].get<float>(), drawn.value("height", 1.0f));
+    const std::string picture = Run("get " + figure + " FigurePortrait.texture");
+    EXPECT_FALSE(picture.empty());
+    EXPECT_EQ(Run("get " + figure + " RawImage.texture"), picture);
+  }
+  EXPECT_EQ(qf::render::Figure::live().size(), n);
+  EXPECT_TRUE(qf::render::CollectScene({0, 1, -10}).empty());
 }
 
 }  // namespace

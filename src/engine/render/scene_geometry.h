@@ -1,6 +1,6 @@
 #pragma once
 // The arena as a list of lit solids: every live MeshShape, Figure and WorldBar turned into unit
-// cubes and spheres with their world matrices. Built on the CPU each frame, so the window's 3D
+// boxes and spheres with their world matrices. Built on the CPU each frame, so the window's 3D
 // pass only uploads and draws, and tests can read what would be drawn.
 #include <vector>
 
@@ -12,10 +12,13 @@ namespace qf::render {
 class Figure;
 
 struct Solid {
-  enum class Mesh { Cube, Sphere };  // both of unit size, centred on the origin
+  enum class Mesh { Cube, Sphere, RoundedBox };  // all of unit size, centred on the origin
   Mesh mesh = Mesh::Cube;
   glm::mat4 model{1.0f};
   Vec4 color{1.0f};
+  // A RoundedBox's edge radius in world metres; from half its thinnest side up it is a capsule.
+  float rounding = 0;
+  bool castsShadow = true;
 };
 
 // The named joints of a posed figure, in the figure object's space before its world matrix.
@@ -32,7 +35,8 @@ FigureJoints AddFigure(const Figure& figure, const FigurePose& pose, const glm::
 // The pose of the figure's Animator now (idle without one).
 FigurePose CurrentPose(const Figure& figure);
 
-// Everything live in the world, bars turned to face `eye`.
+// Everything live in the world, bars turned to face `eye`; not the figures sitting for a
+// portrait.
 std::vector<Solid> CollectScene(Vec3 eye);
 
 }  // namespace qf::render

@@ -1,117 +1,160 @@
 #include "engine/render/scene_pass.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
-#include "engine/render/scene_geometry.h"
+#include "engine/render/figure_portrait.h"
+#include "engine/render/scene_shapes.h"
 #include "engine/render/shader.h"
+#include "engine/render/solid_meshes.h"
+#include "engine/ui/textures.h"
 
 namespace qf::render {
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
+const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
+layout(location = 1) in vec4 color;
 uniform mat4 viewProjection;
-uniform mat4 model;
-uniform mat3 normalMatrix;
-out vec3 worldNormal;
+out vec4 shade;
 void main() {
-  gl_Position = viewProjection * model * vec4(position, 1.0);
-  worldNormal = normalMatrix * normal;
+  gl_Position = viewProjection * vec4(position, 1.0);
+  shade = color;
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
-in vec3 worldNormal;
-uniform vec4 color;
+const char* kLitFragment = R"(#version 330 core
+in vec4 shade;
 out vec4 outColor;
+void main() { outColor = shade; }
+)";
+
+// A caster pressed flat along the sun's rays onto the plane just above the street's markings.
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 viewProjection;
 const vec3 sun = normalize(vec3(0.45, 0.8, -0.35));
+const float groundHeight = 0.036;
 void main() {
-  vec3 n = normalize(worldNormal);
-  float diffuse = max(dot(n, sun), 0.0);
-  float sky = 0.5 + 0.5 * n.y;  // a hemisphere: lighter from above
-  vec3 lit = color.rgb * (0.28 + 0.22 * sky + 0.65 * diffuse);
-  outColor = vec4(lit, color.a);
+  vec3 pressed = position - sun * ((position.y - groundHeight) / sun.y);
+  gl_Position = viewProjection * vec4(pressed, 1.0);
 }
+)";
+
+// What the sun's light adds on the street (see Light) taken off again.
+const char* kShadowFragment = R"(#version 330 core
+out vec4 outColor;
+void main() { outColor = vec4(0.0, 0.0, 0.0, 0.45); }
 )";
 
 const Vec3 kSky{0.52f, 0.68f, 0.86f};
 
-// Position and normal per vertex, 36 vertices of a unit cube centred on the origin.
-std::vector<float> CubeVertices() {
-  std::vector<float> v;
-  const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-  for (Vec3 n : normals) {
-    Vec3 u = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
-    Vec3 w = glm::cross(n, u);
-    Vec3 c = n * 0.5f;
-    Vec3 corners[4] = {c - u * 0.5f - w * 0.5f, c + u * 0.5f - w * 0.5f, c + u * 0.5f + w * 0.5f, c - u * 0.5f + w * 0.5f};
-    for (int i : {0, 1, 2, 0, 2, 3}) v.insert(v.end(), {corners[i].x, corners[i].y, corners[i].z, n.x, n.y, n.z});
-  }
-  return v;
+// Nothing stands below the street, so what lies flat on it (the ground, the street, its lines)
+// casts no shadow anywhere.
+constexpr float kStreetTop = 0.06f;
+// A round solid this many pixels across or more gets the fine mesh, below it the coarse one; a
+// rounded box below the next figure is drawn as a plain box, a sphere only below the one after
+// (a boxy head shows sooner than a boxy arm); one smaller than the last is not drawn at all.
+constexpr float kFineFromPixels = 80;
+constexpr float kRoundedBoxFromPixels = 16;
+constexpr float kSphereFromPixels = 6;
+constexpr float kSmallestPixels = 1.5f;
+
+const Vec3 kToSun = glm::normalize(Vec3(0.45f, 0.8f, -0.35f));
+
+// Lit per vertex: under a directional light a flat face is one shade, and a rounded part has
+// vertices enough; the pixels then only pass a colour on, which is what llvmpipe does fastest.
+uint32_t Light(Vec4 color, Vec3 normal) {
+  float sky = 0.5f + 0.5f * normal.y;  // a hemisphere: lighter from above
+  float light = 0.28f + 0.22f * sky + 0.65f * std::max(glm::dot(normal, kToSun), 0.0f);
+  auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+  return byte(color.r * light) | byte(color.g * light) << 8 | byte(color.b * light) << 16 | byte(color.a) << 24;
 }
 
-// A UV sphere of diameter 1.
-std::vector<float> SphereVertices(int rings = 12, int segments = 18) {
-  constexpr float kPi = 3.14159265f;
-  auto point = [&](int r, int s) {
-    float theta = kPi * float(r) / float(rings), phi = 2 * kPi * float(s) / float(segments);
-    return Vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
-  };
-  std::vector<float> v;
-  for (int r = 0; r < rings; ++r)
-    for (int s = 0; s < segments; ++s) {
-      Vec3 quad[4] = {point(r, s), point(r + 1, s), point(r + 1, s + 1), point(r, s + 1)};
-      for (int i : {0, 1, 2, 0, 2, 3}) {
-        Vec3 n = quad[i], p = quad[i] * 0.5f;
-        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-      }
-    }
-  return v;
+// The highest point of a unit solid under `model`.
+float Top(const glm::mat4& model) {
+  return model[3].y + 0.5f * (std::abs(model[0].y) + std::abs(model[1].y) + std::abs(model[2].y));
+}
+
+// A rounded box along y whose rounding takes its whole width and depth.
+bool IsCapsule(const Solid& solid) {
+  float width = glm::length(Vec3(solid.model[0])), depth = glm::length(Vec3(solid.model[2]));
+  return std::abs(width - depth) <= 1e-3f * width && solid.rounding >= 0.4999f * width &&
+         glm::length(Vec3(solid.model[1])) >= width;
+}
+
+}  // namespace
+
+ScenePassRenderer::Detail ScenePassRenderer::Coarsest(Detail detail) {
+  switch (detail) {
+    case kSphere:
+    case kCoarseSphere: return kCoarseSphere;
+    case kCapsule:
+    case kCoarseCapsule: return kCoarseCapsule;
+    default: return kCube;
+  }
+}
+
+ScenePassRenderer::Detail ScenePassRenderer::DetailFor(const Solid& solid, float pixels) {
+  bool fine = pixels >= kFineFromPixels;
+  switch (solid.mesh) {
+    case Solid::Mesh::Cube: return kCube;
+    case Solid::Mesh::Sphere: return pixels < kSphereFromPixels ? kCube : fine ? kSphere : kCoarseSphere;
+    case Solid::Mesh::RoundedBox: break;
+  }
+  if (pixels < kRoundedBoxFromPixels) return kCube;
+  if (IsCapsule(solid)) return fine ? kCapsule : kCoarseCapsule;
+  return fine ? kRoundedBox : kCoarseRoundedBox;
+}
+
+namespace {
+
+float Largest(const glm::mat4& model) {
+  return std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
 }
 
 }  // namespace
 
 std::unique_ptr<ScenePassRenderer> ScenePassRenderer::Create(std::string& error) {
   std::unique_ptr<ScenePassRenderer> r(new ScenePassRenderer());
-  r->program_ = LinkProgram(kVertexShader, kFragmentShader, error);
-  if (!r->program_) return nullptr;
-  r->viewProjection_ = glGetUniformLocation(r->program_, "viewProjection");
-  r->model_ = glGetUniformLocation(r->program_, "model");
-  r->normalMatrix_ = glGetUniformLocation(r->program_, "normalMatrix");
-  r->color_ = glGetUniformLocation(r->program_, "color");
-  r->cube_ = Upload(CubeVertices());
-  r->sphere_ = Upload(SphereVertices());
+  r->litProgram_ = LinkProgram(kLitVertex, kLitFragment, error);
+  if (!r->litProgram_) return nullptr;
+  r->shadowProgram_ = LinkProgram(kShadowVertex, kShadowFragment, error);
+  if (!r->shadowProgram_) return nullptr;
+  r->litViewProjection_ = glGetUniformLocation(r->litProgram_, "viewProjection");
+  r->shadowViewProjection_ = glGetUniformLocation(r->shadowProgram_, "viewProjection");
+  r->meshes_[kCube] = CubeMesh();
+  r->meshes_[kSphere] = SphereMesh(2);
+  r->meshes_[kCoarseSphere] = SphereMesh(1);
+  r->meshes_[kRoundedBox] = RoundedBoxMesh(2);
+  r->meshes_[kCoarseRoundedBox] = RoundedBoxMesh(1);
+  r->meshes_[kCapsule] = CapsuleMesh(12, 3);
+  r->meshes_[kCoarseCapsule] = CapsuleMesh(6, 2);
+  glGenVertexArrays(1, &r->vao_);
+  glGenBuffers(1, &r->vertexBuffer_);
+  glGenBuffers(1, &r->indexBuffer_);
+  glBindVertexArray(r->vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, r->vertexBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->indexBuffer_);
+  glBindVertexArray(0);
   return r;
 }
 
 ScenePassRenderer::~ScenePassRenderer() {
-  for (Mesh* mesh : {&cube_, &sphere_}) {
-    if (mesh->vbo) glDeleteBuffers(1, &mesh->vbo);
-    if (mesh->vao) glDeleteVertexArrays(1, &mesh->vao);
-  }
-  if (program_) glDeleteProgram(program_);
-}
-
-ScenePassRenderer::Mesh ScenePassRenderer::Upload(const std::vector<float>& vertices) {
-  Mesh mesh;
-  mesh.count = GLsizei(vertices.size() / 6);
-  glGenVertexArrays(1, &mesh.vao);
-  glGenBuffers(1, &mesh.vbo);
-  glBindVertexArray(mesh.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-  glBindVertexArray(0);
-  return mesh;
+  glDeleteBuffers(1, &vertexBuffer_);
+  glDeleteBuffers(1, &indexBuffer_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteProgram(litProgram_);
+  glDeleteProgram(shadowProgram_);
 }
 
 glm::mat4 ScenePassRenderer::ViewProjection(const Camera& camera, float aspect) {
@@ -123,32 +166,181 @@ glm::mat4 ScenePassRenderer::ViewProjection(const Camera& camera, float aspect) 
   return projection * view;
 }
 
+void ScenePassRenderer::Place(const Solid& solid, Detail detail) {
+  // A rounded box drawn as a box is drawn unrounded: the box's faces meet only so.
+  const Placement at = PlacementFor(solid.model, detail == kCube ? 0 : solid.rounding);
+  const MeshData& mesh = meshes_[detail];
+  auto base = uint32_t(vertices_.size());
+  for (size_t i = 0; i + 5 < mesh.vertices.size(); i += 6) {
+    Vec3 corner(mesh.vertices[i], mesh.vertices[i + 1], mesh.vertices[i + 2]);
+    Vec3 offset(mesh.vertices[i + 3], mesh.vertices[i + 4], mesh.vertices[i + 5]);
+    vertices_.push_back({at.origin + at.toCorner * corner + at.toOffset * offset,
+                         Light(solid.color, glm::normalize(at.toNormal * offset))});
+  }
+  for (uint16_t index : mesh.indices) indices_.push_back(base + index);
+}
+
+ScenePassRenderer::Ranges ScenePassRenderer::Stage(const std::vector<Solid>& solids, const View& view) {
+  struct Key {
+    int group;  // 0 casts a shadow, 1 opaque, 2 translucent
+    float distance;
+    Detail detail;
+    const Solid* solid;
+  };
+  std::vector<Key> keys;
+  keys.reserve(solids.size());
+  for (const Solid& s : solids) {
+    int group = s.color.a < 1 ? 2 : s.castsShadow && Top(s.model) > kStreetTop ? 0 : 1;
+    float distance = glm::length(Vec3(s.model[3]) - view.eye);
+    float pixels = Largest(s.model) * view.pixelsPerMetre / std::max(distance, 1e-3f);
+    if (pixels < kSmallestPixels) continue;
+    Detail detail = DetailFor(s, pixels);
+    keys.push_back({group, group == 2 ? 0 : distance, detail, &s});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.group != b.group ? a.group < b.group : a.distance < b.distance;
+  });
+  vertices_.clear();
+  indices_.clear();
+  Ranges ranges;
+  for (const Key& key : keys) {
+    Place(*key.solid, key.detail);
+    if (key.group <= 1) ranges.opaque = GLsizei(indices_.size());
+  }
+  ranges.translucent = GLsizei(indices_.size());
+  // A shadow pressed flat shows only its outline: the casters again, each in its coarsest mesh.
+  for (const Key& key : keys)
+    if (key.group == 0) Place(*key.solid, Coarsest(key.detail));
+  ranges.shadows = GLsizei(indices_.size());
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint32_t)), indices_.data(), GL_STREAM_DRAW);
+  return ranges;
+}
+
+void ScenePassRenderer::DrawRange(GLsizei from, GLsizei to) {
+  if (to > from)
+    glDrawElements(GL_TRIANGLES, to - from, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(from) * sizeof(uint32_t)));
+}
+
+void ScenePassRenderer::Render(const std::vector<Solid>& solids, const View& view) {
+  glBindVertexArray(vao_);
+  Ranges ranges = Stage(solids, view);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the camera's frame is mirrored against GL's (see ViewProjection)
+  glDisable(GL_BLEND);
+  glUseProgram(litProgram_);
+  glUniformMatrix4fv(litViewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+  DrawRange(0, ranges.opaque);
+
+  // A caster's faces turned to the camera cover its whole shadow once; where shadows overlap
+  // the stencil lets only the first darken the street.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_EQUAL, 0, 0xff);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+  DrawRange(ranges.translucent, ranges.shadows);
+  glDisable(GL_STENCIL_TEST);
+  glDepthMask(GL_TRUE);
+
+  glUseProgram(litProgram_);
+  DrawRange(ranges.opaque, ranges.translucent);
+  glUseProgram(0);
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+}
+
+ui::Picture ScenePassRenderer::Portrait(const FigurePortrait& portrait) {
+  const int width = std::max(int(portrait.texels.x), 1), height = std::max(int(portrait.texels.y), 1);
+  GLuint buffers[3], framebuffers[2];
+  glGenRenderbuffers(3, buffers);
+  glGenFramebuffers(2, framebuffers);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffers[2]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[2]);
+
+  // The figure turned to face the viewer, who stands back far enough to see it whole.
+  const Figure& figure = *portrait.figure();
+  std::vector<Solid> solids;
+  glm::mat4 root = glm::rotate(glm::mat4(1.0f), glm::radians(180 + portrait.turn), {0, 1, 0});
+  AddFigure(figure, CurrentPose(figure), root, solids);
+  constexpr float kFieldOfView = 30;
+  float tall = 1.95f * figure.height, aspect = float(width) / float(height);
+  float away = tall / 2 / std::tan(glm::radians(kFieldOfView / 2)) * 1.12f;
+  Vec3 eye(0, tall * 0.47f, -away);
+  glm::mat4 view = glm::scale(glm::mat4(1.0f), {1, 1, -1}) * glm::translate(glm::mat4(1.0f), -eye);
+  glm::mat4 projection = glm::perspective(glm::radians(kFieldOfView), aspect, 0.1f, 2 * away);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 0);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  constexpr float kLookedAtClosely = 1e9f;  // the finest meshes throughout
+  Render(solids, {projection * view, eye, kLookedAtClosely});
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+  ui::Picture picture{width, height, std::vector<uint8_t>(size_t(width) * height * 4)};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(2, framebuffers);
+  glDeleteRenderbuffers(3, buffers);
+  // GL's rows run from the bottom, the picture's from the top; the smoothed edges hold colour
+  // times coverage, which the picture keeps apart.
+  size_t stride = size_t(width) * 4;
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(picture.rgba.begin() + top * stride, picture.rgba.begin() + (top + 1) * stride,
+                     picture.rgba.begin() + bottom * stride);
+  for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+    uint8_t alpha = picture.rgba[i + 3];
+    if (alpha == 0) continue;
+    for (size_t c = i; c < i + 3; ++c) picture.rgba[c] = uint8_t(std::min(255, picture.rgba[c] * 255 / alpha));
+  }
+  return picture;
+}
+
+void ScenePassRenderer::DrawPortraits() {
+  for (FigurePortrait* portrait : FigurePortrait::live()) {
+    if (portrait->drawn() || !portrait->figure() || portrait->texture.empty()) continue;
+    ui::Textures::Put(portrait->texture, Portrait(*portrait));
+    portrait->MarkDrawn();
+  }
+}
+
 void ScenePassRenderer::Draw(Vec2 viewport) {
+  DrawPortraits();
+  glViewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
   Camera* camera = Camera::current();
   if (!camera) return;
-  glViewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
   glClearColor(kSky.r, kSky.g, kSky.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);  // the game's frame is mirrored against GL's: both windings show
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
-  glm::mat4 viewProjection = ViewProjection(*camera, viewport.x / std::max(viewport.y, 1.0f));
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  for (const Solid& solid : CollectScene(camera->gameObject()->transform.position())) {
-    const Mesh& mesh = solid.mesh == Solid::Mesh::Cube ? cube_ : sphere_;
-    glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(solid.model)));
-    glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(solid.model));
-    glUniformMatrix3fv(normalMatrix_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(color_, 1, glm::value_ptr(solid.color));
-    glBindVertexArray(mesh.vao);
-    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
-  }
-  glBindVertexArray(0);
-  glUseProgram(0);
-  glDisable(GL_DEPTH_TEST);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  float aspect = viewport.x / std::max(viewport.y, 1.0f);
+  float halfAngle = glm::radians(camera->VerticalFieldOfView(aspect)) / 2;
+  Vec3 eye = camera->gameObject()->transform.position();
+  Render(CollectScene(eye), {ViewProjection(*camera, aspect), eye, viewport.y / 2 / std::tan(halfAngle)});
 }
 
 }  // namespace qf::render
