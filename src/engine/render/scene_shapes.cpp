@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 
 #include <glm/common.hpp>
 
@@ -66,12 +65,11 @@ const FigureJoints& Figure::jointsNow() const {
 
 namespace {
 
-// The figure on the nearest object above `bone`. A Figure is final, so its exact type is
-// compared: a cast tried on each component above each bone every frame showed in the profile.
+// The figure on the nearest object above `bone`. Asked by every bone every frame: a Figure is
+// final, so GetComponent compares types instead of trying a cast on each component.
 const Figure* FigureAbove(const GameObject& bone) {
   for (GameObject* holder = bone.parent(); holder; holder = holder->parent())
-    for (auto& c : holder->components())
-      if (typeid(*c) == typeid(Figure)) return static_cast<const Figure*>(c.get());
+    if (const Figure* figure = holder->GetComponent<Figure>()) return figure;
   return nullptr;
 }
 
