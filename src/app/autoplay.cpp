@@ -1,7 +1,11 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/program.h"
 #include "engine/anim/animator.h"
@@ -59,9 +63,36 @@ constexpr int kHarmlessStrikes = 3;
 constexpr int kComboEvery = 4;
 constexpr double kBackOffSeconds = 0.4;
 
+// The objects holding a path, in world order, active or not, as a search last found them.
+struct Holders {
+  const World* world = nullptr;
+  size_t objects = 0;  // how many objects the world held then
+  std::vector<Ref<GameObject>> found;
+};
+
+// The bot asks for the same few controls and panels by path every frame of a fight, and a search
+// by path reads every object of the world. So the objects holding each path are kept, and looked
+// for again once the world holds another number of objects (a scene load, a prefab made, an
+// object destroyed) or one of them is gone; the first of them shown is what GameObject::Find
+// would answer.
+const Holders& HoldersOf(const char* path) {
+  static std::unordered_map<std::string, Holders> byPath;
+  Holders& holders = byPath[path];
+  const World& world = World::Current();
+  bool gone = std::any_of(holders.found.begin(), holders.found.end(), [](auto& ref) { return !ref; });
+  if (holders.world == &world && holders.objects == world.objects().size() && !holders.found.empty() && !gone)
+    return holders;
+  holders = {&world, world.objects().size(), {}};
+  for (auto& object : world.objects())
+    if (!object->destroyed() && object->HasPath(path)) holders.found.emplace_back(object.get());
+  return holders;
+}
+
 GameObject* Shown(const char* path) {
-  GameObject* object = GameObject::Find(path);
-  return object && object->activeInHierarchy() ? object : nullptr;
+  for (auto& ref : HoldersOf(path).found)
+    if (GameObject* object = ref.get(); object && object->activeInHierarchy() && !object->destroyed() && object->HasPath(path))
+      return object;
+  return nullptr;
 }
 
 // A click where a finger would touch the control: the touch rules decide who gets it.
@@ -82,7 +113,7 @@ bool Touchable(const char* path) {
   auto centre = Centre(path);
   if (!centre) return false;
   ui::Selectable* widget = ui::Pointer::HitTest(*centre).widget;
-  return widget && widget->IsInteractable() && widget->gameObject() == GameObject::Find(path);
+  return widget && widget->IsInteractable() && widget->gameObject() == Shown(path);
 }
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }

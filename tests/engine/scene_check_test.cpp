@@ -110,10 +110,14 @@ TEST_F(SceneCheckTest, LoadingASceneOrAResourceWarnsOfItsUnmetNeedsAndStillLoads
   EXPECT_NE(qf::GameObject::Find("Key"), nullptr);
 
   qf::Log::Clear();
+  ASSERT_TRUE(world.scenes.LoadNow("Checked"));
+  EXPECT_EQ(Warnings(), Lines{}) << "once for each text of the file, when it is first parsed";
+
+  assets.WriteScene("Checked", {{"objects", {lonelyKey, Node("Other", json::array())}}});
   auto load = world.scenes.LoadSceneAsync("Checked");
   for (int frame = 0; frame < 6 && !load->isDone; ++frame) world.Frame(1.0 / 60);
   EXPECT_TRUE(load->isDone);
-  EXPECT_EQ(Warnings(), Lines{assets.ScenePath("Checked") + ": " + need}) << "a background load warns the same";
+  EXPECT_EQ(Warnings(), Lines{assets.ScenePath("Checked") + ": " + need}) << "a background load of the changed file";
 
   qf::Log::Clear();
   EXPECT_NE(qf::Resources::Instantiate("CheckedPrefab"), nullptr);

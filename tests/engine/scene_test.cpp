@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -400,5 +401,34 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneRefusal,
                                             ::testing::Values(Path::Now, Path::Deferred, Path::Background,
                                                               Path::Resource)),
                          RefusalName);
+
+// A parsed scene is kept for the next load of the same file; a file that changed in between, to
+// one of the same size too, loads as it is now, and a file that became refused is refused.
+TEST_F(SceneTest, ASceneLoadedAgainIsItsFileAsItIsNow) {
+  auto load = [&](Path path) {
+    switch (path) {
+      case Path::Now: world.scenes.LoadNow("One"); break;
+      case Path::Deferred: world.scenes.LoadScene("One"); break;
+      default: world.scenes.LoadSceneAsync("One"); break;
+    }
+    Frames(6);
+  };
+  for (Path path : {Path::Now, Path::Deferred, Path::Background}) {
+    SCOPED_TRACE(int(path));
+    ASSERT_TRUE(world.scenes.LoadNow("Two"));
+    journal.clear();
+    std::map<std::string, int> awoken;
+    for (std::string label : {"one", "one", "eno", "one"}) {
+      assets.WriteScene("One", {{"objects", {Stage("Alpha", label)}}});
+      load(path);
+      EXPECT_EQ(Count(label + ".Awake"), ++awoken[label]) << label;
+    }
+    assets.WriteSceneText("One", R"({"objects": [{"name": "Alpha", "colour": 1}]})");
+    qf::Log::Clear();
+    load(path);
+    EXPECT_EQ(ErrorLines().size(), 1u) << "the changed file is refused";
+    EXPECT_EQ(Count("one.Awake"), 3) << "the refused file kept the scene as it was";
+  }
+}
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/scene_shapes.h"
 #include "packages/followcam/follow_camera.h"
 
 namespace {
@@ -67,6 +69,35 @@ TEST_F(FollowCameraTest, SnapsIntoPlaceFirstThenEasesAfterItsTarget) {
   world.clock.setTimeScale(0);
   world.Advance(1);
   ExpectNear(cameraAt(), closeUp, 0.01f);
+}
+
+// A solid box the way to the camera only grazes, at a corner, turned, or grown by the object
+// above it, still stops the camera where the way enters it.
+TEST_F(FollowCameraTest, AGrazedSolidBoxStopsTheCameraWhereTheWayEntersIt) {
+  struct Case {
+    const char* what;
+    float turn, parentScale;  // the box's yaw, and the scale of the object it hangs under
+    float x, y;               // the way runs along z at this x and height
+    float entersAt;           // z
+  };
+  const Case cases[] = {
+      {"near a corner", 0, 1, 0.45f, 0.45f, -0.5f},
+      {"a corner turned out", 45, 1, 0.6f, 0, -(0.70711f - 0.6f)},
+      {"grown by its parent", 0, 4, 1.8f, 1.8f, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qf::World boxes;
+    GameObject* holder = boxes.CreateObject("Holder");
+    holder->transform.localScale = Vec3(c.parentScale);
+    GameObject* box = boxes.CreateObject("Box");
+    box->SetParent(holder);
+    box->transform.localRotation = Yaw(c.turn);
+    box->AddComponent<qf::render::MeshShape>();
+    box->AddComponent<qf::BoxCollider>();
+    Vec3 from(c.x, c.y, -5), to(c.x, c.y, 5);
+    ExpectNear(FollowCamera::ClearOfSolids(from, to, 0), {c.x, c.y, c.entersAt}, 1e-4f);
+  }
 }
 
 TEST(CameraTest, CurrentIsTheLiveCameraWithTheHighestDepthAndMainTheFirstTaggedMainCamera) {

@@ -34,7 +34,7 @@ struct AnimatorStateInfo {
   float phase() const;
 };
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   // A controller set at run time takes over (default state, default parameters) at the next
   // Play, Set call or frame.

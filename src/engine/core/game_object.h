@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -46,7 +47,7 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -61,7 +62,7 @@ class GameObject : public Object {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
     return out;
   }
 
@@ -82,6 +83,13 @@ class GameObject : public Object {
   friend void DontDestroyOnLoad(GameObject* object);
   Component* Attach(std::unique_ptr<Component> component, const TypeInfo* type);
   static const TypeInfo* TypeOf(const std::type_info& cppType);
+  // The component as a T, or null. For a final T the types are compared: a dynamic_cast walks
+  // the class tree, and figures and their bones ask for their Animator every frame.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+  }
   void RefreshActive(bool parentActive);  // recompute activeInHierarchy down the tree
 
   bool activeSelf_ = true;

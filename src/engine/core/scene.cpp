@@ -169,10 +169,44 @@ namespace {
 std::string ScenePath(std::string_view name) { return Assets::Path("scenes/" + std::string(name) + ".json"); }
 std::string ResourcePath(std::string_view name) { return Assets::Path("resources/" + std::string(name) + ".json"); }
 
+// The scene files parsed this run, by path. Every level run loads the gameplay scene again, and
+// parsing it and checking its needs cost more than building it. The file is still read at each
+// load: a text that changed is parsed (and checked) again, so an edited file loads as edited.
+struct ParsedScene {
+  std::string text;
+  json document;
+  bool checked = false;  // its unmet needs were warned: the same document builds the same objects
+};
+
+// The parsed text of the file at `path`: the one parsed before when the text is the same.
+std::shared_ptr<ParsedScene> ParseScene(const std::string& path, std::string text, std::string* error) {
+  static std::unordered_map<std::string, std::shared_ptr<ParsedScene>> parsed;
+  std::shared_ptr<ParsedScene>& kept = parsed[path];
+  if (kept && kept->text == text) return kept;
+  auto document = Assets::ParseJson(text, path, error);
+  if (!document) {
+    parsed.erase(path);
+    return nullptr;
+  }
+  kept = std::make_shared<ParsedScene>(ParsedScene{std::move(text), std::move(*document)});
+  return kept;
+}
+
+void WarnUnmetNeedsOnce(ParsedScene& scene, const BuiltObjects& built, const std::string& path) {
+  if (scene.checked) return;
+  scene.checked = true;
+  WarnUnmetNeeds(built, path);
+}
+
 // A scene file built for loading: refused files logged by the caller, unmet needs warned here.
 BuiltObjects BuildScene(const std::string& path) {
-  BuiltObjects built = BuildFile(path);
-  if (built.ok()) WarnUnmetNeeds(built, path);
+  std::string error;
+  auto text = Assets::ReadText(path, &error);
+  if (!text) return BuiltObjects{{}, {}, error};
+  auto scene = ParseScene(path, std::move(*text), &error);
+  if (!scene) return BuiltObjects{{}, {}, error};
+  BuiltObjects built = BuildObjects(scene->document, path);
+  if (built.ok()) WarnUnmetNeedsOnce(*scene, built, path);
   return built;
 }
 
@@ -200,7 +234,7 @@ struct SceneManager::Pending {
   std::shared_ptr<AsyncOperation> op;  // null for an immediate load
   int stage = 0;
   std::optional<std::string> text;
-  std::optional<json> document;
+  std::shared_ptr<ParsedScene> parsed;
   BuiltObjects built;
 };
 
@@ -324,16 +358,16 @@ void SceneManager::EndOfFrame() {
       op->progress = 0.3f;
       break;
     case 1:
-      pending->document = Assets::ParseJson(*pending->text, ScenePath(pending->name), &error);
-      if (!pending->document) return fail(error);
+      pending->parsed = ParseScene(ScenePath(pending->name), std::move(*pending->text), &error);
       pending->text.reset();
+      if (!pending->parsed) return fail(error);
       op->progress = 0.6f;
       break;
     case 2:
-      pending->built = BuildObjects(*pending->document, ScenePath(pending->name));
+      pending->built = BuildObjects(pending->parsed->document, ScenePath(pending->name));
       if (!pending->built.ok()) return fail(pending->built.error);
-      WarnUnmetNeeds(pending->built, ScenePath(pending->name));
-      pending->document.reset();
+      WarnUnmetNeedsOnce(*pending->parsed, pending->built, ScenePath(pending->name));
+      pending->parsed.reset();
       op->progress = 0.9f;
       break;
     default:

@@ -35,14 +35,57 @@ void AddCapsule(std::vector<Solid>& out, const mat4& at, Vec3 center, float leng
   AddRounded(out, at, center, {width, length, width}, width / 2, color);
 }
 
-// An arm or a leg hanging from `joint`: upper part, bend, lower part; answers its end. Each part
-// is a capsule whose round ends centre on its joints, so a bent elbow or knee stays closed.
-mat4 Limb(std::vector<Solid>& out, const mat4& joint, float upper, float lower, float width, float bend,
-          Vec4 upperColor, Vec4 lowerColor) {
-  AddCapsule(out, joint, {0, -upper / 2, 0}, upper + width, width, upperColor);
+// The lengths of a limb's two parts, from its joint to its bend and from there to its end.
+constexpr float kUpperArm = 0.3f, kForearm = 0.28f, kThigh = 0.46f, kShin = 0.44f;
+
+// Where the figure's parts sit, posed: the frames AddFigure draws its parts in, and all its
+// joints need.
+struct Skeleton {
+  mat4 pelvis, torso, head;
+  struct Limb {
+    mat4 joint, bend, end;  // shoulder or hip, elbow or knee, hand or foot
+  };
+  Limb arms[2], legs[2];  // right (+x), left
+};
+
+// A limb hanging from `joint`, bent `bend` degrees at its middle.
+Skeleton::Limb Bent(const mat4& joint, float upper, float lower, float bend) {
   mat4 middle = Turn(Move(joint, {0, -upper, 0}), bend, {1, 0, 0});
-  AddCapsule(out, middle, {0, -lower / 2, 0}, lower + width * 0.9f, width * 0.9f, lowerColor);
-  return Move(middle, {0, -lower, 0});
+  return {joint, middle, Move(middle, {0, -lower, 0})};
+}
+
+Skeleton Pose(const Figure& shown, const FigurePose& pose, const mat4& root) {
+  Skeleton s;
+  mat4 base = glm::scale(root, Vec3(shown.height));
+  base = Turn(base, pose.spin, {0, 1, 0});
+  base = Turn(base, -pose.fall, {1, 0, 0});  // tips backwards about the feet
+  s.pelvis = Move(base, {0, kPelvisHeight + pose.bob, 0});
+  s.torso = Turn(s.pelvis, pose.lean, {1, 0, 0});
+  s.head = Move(s.torso, {0, 0.76f, 0});
+  for (int side = 0; side < 2; ++side) {
+    float sign = side == 0 ? 1.0f : -1.0f;
+    mat4 shoulder = Move(s.torso, {sign * 0.27f, 0.55f, 0});
+    shoulder = Turn(shoulder, sign * pose.shoulderOut[side], {0, 0, 1});
+    shoulder = Turn(shoulder, -pose.shoulderPitch[side], {1, 0, 0});
+    s.arms[side] = Bent(shoulder, kUpperArm, kForearm, -pose.elbow[side]);
+    mat4 hip = Move(s.pelvis, {sign * 0.11f, 0, 0});
+    hip = Turn(hip, sign * pose.hipOut[side], {0, 0, 1});
+    hip = Turn(hip, -pose.hipPitch[side], {1, 0, 0});
+    s.legs[side] = Bent(hip, kThigh, kShin, pose.knee[side]);
+  }
+  return s;
+}
+
+FigureJoints JointsOf(const Skeleton& s) {
+  return {s.arms[0].end, s.arms[1].end, s.legs[0].end, s.legs[1].end, s.head};
+}
+
+// An arm or a leg: upper part and lower part. Each part is a capsule whose round ends centre on
+// its joints, so a bent elbow or knee stays closed.
+void AddLimb(std::vector<Solid>& out, const Skeleton::Limb& limb, float upper, float lower, float width,
+             Vec4 upperColor, Vec4 lowerColor) {
+  AddCapsule(out, limb.joint, {0, -upper / 2, 0}, upper + width, width, upperColor);
+  AddCapsule(out, limb.bend, {0, -lower / 2, 0}, lower + width * 0.9f, width * 0.9f, lowerColor);
 }
 
 // The head and its face, which looks down +z: hair over the crown and the back, white eyes with
@@ -69,39 +112,24 @@ void AddHead(std::vector<Solid>& out, const mat4& head, Vec4 skin) {
 
 FigureJoints AddFigure(const Figure& shown, const FigurePose& pose, const mat4& root, std::vector<Solid>& out) {
   const Figure::Colors figure = shown.colorsNow();
-  mat4 base = glm::scale(root, Vec3(shown.height));
-  base = Turn(base, pose.spin, {0, 1, 0});
-  base = Turn(base, -pose.fall, {1, 0, 0});  // tips backwards about the feet
-  mat4 pelvis = Move(base, {0, kPelvisHeight + pose.bob, 0});
-  mat4 torso = Turn(pelvis, pose.lean, {1, 0, 0});
-  AddRounded(out, torso, {0, 0.31f, 0}, {0.42f, 0.6f, 0.25f}, 0.1f, figure.bodyColor);
-  AddRounded(out, pelvis, {0, 0.03f, 0}, {0.38f, 0.2f, 0.23f}, 0.08f, figure.legColor);
-  AddCapsule(out, torso, {0, 0.63f, 0}, 0.16f, 0.11f, figure.skinColor);
-  FigureJoints joints;
-  joints.head = Move(torso, {0, 0.76f, 0});
-  AddHead(out, joints.head, figure.skinColor);
-
-  mat4 hands[2], feet[2];
+  const Skeleton s = Pose(shown, pose, root);
+  AddRounded(out, s.torso, {0, 0.31f, 0}, {0.42f, 0.6f, 0.25f}, 0.1f, figure.bodyColor);
+  AddRounded(out, s.pelvis, {0, 0.03f, 0}, {0.38f, 0.2f, 0.23f}, 0.08f, figure.legColor);
+  AddCapsule(out, s.torso, {0, 0.63f, 0}, 0.16f, 0.11f, figure.skinColor);
+  AddHead(out, s.head, figure.skinColor);
   for (int side = 0; side < 2; ++side) {
-    float sign = side == 0 ? 1.0f : -1.0f;  // right is +x
-    Add(out, Solid::Mesh::Sphere, torso, {sign * 0.24f, 0.54f, 0}, Vec3(0.15f), figure.bodyColor);
-    mat4 shoulder = Move(torso, {sign * 0.27f, 0.55f, 0});
-    shoulder = Turn(shoulder, sign * pose.shoulderOut[side], {0, 0, 1});
-    shoulder = Turn(shoulder, -pose.shoulderPitch[side], {1, 0, 0});
-    hands[side] = Limb(out, shoulder, 0.3f, 0.28f, 0.11f, -pose.elbow[side], figure.bodyColor, figure.skinColor);
-    AddRounded(out, hands[side], {0, 0, 0}, {0.105f, 0.12f, 0.11f}, 0.04f, figure.skinColor);
-
-    mat4 hip = Move(pelvis, {sign * 0.11f, 0, 0});
-    hip = Turn(hip, sign * pose.hipOut[side], {0, 0, 1});
-    hip = Turn(hip, -pose.hipPitch[side], {1, 0, 0});
-    feet[side] = Limb(out, hip, 0.46f, 0.44f, 0.16f, pose.knee[side], figure.legColor, figure.legColor);
-    AddRounded(out, feet[side], {0, -0.02f, 0.06f}, {0.13f, 0.08f, 0.26f}, 0.035f, {0.1f, 0.08f, 0.07f, 1});
+    float sign = side == 0 ? 1.0f : -1.0f;
+    Add(out, Solid::Mesh::Sphere, s.torso, {sign * 0.24f, 0.54f, 0}, Vec3(0.15f), figure.bodyColor);
+    AddLimb(out, s.arms[side], kUpperArm, kForearm, 0.11f, figure.bodyColor, figure.skinColor);
+    AddRounded(out, s.arms[side].end, {0, 0, 0}, {0.105f, 0.12f, 0.11f}, 0.04f, figure.skinColor);
+    AddLimb(out, s.legs[side], kThigh, kShin, 0.16f, figure.legColor, figure.legColor);
+    AddRounded(out, s.legs[side].end, {0, -0.02f, 0.06f}, {0.13f, 0.08f, 0.26f}, 0.035f, {0.1f, 0.08f, 0.07f, 1});
   }
-  joints.rightHand = hands[0];
-  joints.leftHand = hands[1];
-  joints.rightFoot = feet[0];
-  joints.leftFoot = feet[1];
-  return joints;
+  return JointsOf(s);
+}
+
+FigureJoints PoseJoints(const Figure& figure, const FigurePose& pose, const mat4& root) {
+  return JointsOf(Pose(figure, pose, root));
 }
 
 FigurePose CurrentPose(const Figure& figure) {

@@ -32,6 +32,8 @@ struct FigureJoints {
 
 // Appends the figure's parts, posed by `pose`, in the space of `root`; answers its joints there.
 FigureJoints AddFigure(const Figure& figure, const FigurePose& pose, const glm::mat4& root, std::vector<Solid>& out);
+// The same joints without the parts: what the bones ask for every frame.
+FigureJoints PoseJoints(const Figure& figure, const FigurePose& pose, const glm::mat4& root);
 // The pose of the figure's Animator now (idle without one).
 FigurePose CurrentPose(const Figure& figure);
 

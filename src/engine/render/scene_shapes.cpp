@@ -58,18 +58,25 @@ const FigureJoints& Figure::jointsNow() const {
   FigurePose pose = CurrentPose(*this);
   glm::mat4 root = gameObject()->transform.localToWorld();
   // Equal bytes in, equal joints out: a reused posing is exactly the one it saves.
-  if (!posed_ || !SameBytes(posed_->pose, pose) || !SameBytes(posed_->root, root) || !SameBytes(posed_->height, height)) {
-    static std::vector<Solid> parts;  // only the joints are wanted; the parts' room is kept
-    parts.clear();
-    posed_ = Posed{pose, root, height, AddFigure(*this, pose, root, parts)};
-  }
+  if (!posed_ || !SameBytes(posed_->pose, pose) || !SameBytes(posed_->root, root) || !SameBytes(posed_->height, height))
+    posed_ = Posed{pose, root, height, PoseJoints(*this, pose, root)};
   return posed_->joints;
 }
 
+namespace {
+
+// The figure on the nearest object above `bone`. Asked by every bone every frame: a Figure is
+// final, so GetComponent compares types instead of trying a cast on each component.
+const Figure* FigureAbove(const GameObject& bone) {
+  for (GameObject* holder = bone.parent(); holder; holder = holder->parent())
+    if (const Figure* figure = holder->GetComponent<Figure>()) return figure;
+  return nullptr;
+}
+
+}  // namespace
+
 void FigureBone::Update() {
-  GameObject* holder = gameObject()->parent();
-  const Figure* figure = nullptr;
-  for (; holder && !figure; holder = holder->parent()) figure = holder->GetComponent<Figure>();
+  const Figure* figure = FigureAbove(*gameObject());
   if (!figure) return;
   const FigureJoints& joints = figure->jointsNow();
   const glm::mat4& joint = bone == Joint::RightHand  ? joints.rightHand
@@ -109,8 +116,7 @@ QF_REGISTER_TYPE(FigureBone) {
                                    {"LeftFoot", FigureBone::Joint::LeftFoot}});
   type.field("bone", &FigureBone::bone);
   type.need("", [](const FigureBone& b) -> Unmet {
-    for (GameObject* holder = b.gameObject()->parent(); holder; holder = holder->parent())
-      if (holder->GetComponent<Figure>()) return {};
+    if (FigureAbove(*b.gameObject())) return {};
     return "needs a Figure on an object above it (the figure whose bone it rides)";
   });
 }

@@ -5,7 +5,7 @@
 //   object by the state playing and how far into it the animator is.
 // - FigureBone: keeps its object on a joint (a hand, a foot) of the figure above it, every
 //   frame, so strike volumes and held weapons follow the punch or the kick. The figure is posed
-//   once for all its bones (Figure::jointsNow).
+//   once for all its bones, joints only, no parts (Figure::jointsNow).
 // - WorldBar: a bar floating in the arena (health over a character), filled by the Image on its
 //   object and turned to face the camera.
 #include <optional>
@@ -30,7 +30,7 @@ class MeshShape : public Component {
   static const std::vector<MeshShape*>& live();
 };
 
-class Figure : public Component {
+class Figure final : public Component {
  public:
   Vec4 bodyColor{0.2f, 0.35f, 0.8f, 1.0f};
   Vec4 legColor{0.15f, 0.15f, 0.2f, 1.0f};

@@ -35,19 +35,34 @@ float Ease(float rate) { return rate > 0 ? std::min(1.0f, rate * qf::Time::delta
 float LerpAngle(float from, float to, float t) { return from + std::remainder(to - from, 360.0f) * t; }
 
 bool IsSolid(const qf::render::MeshShape& shape) {
-  if (shape.shape != qf::render::MeshShape::Kind::Box) return false;
-  // Asked for every box of the scene each frame: the components are read in place, no list made.
+  // Asked for every box near the camera's way each frame: the components are read in place, no
+  // list made.
   for (auto& c : shape.gameObject()->components())
     if (auto* collider = dynamic_cast<const qf::Collider*>(c.get()))
       if (collider->enabled() && !collider->isTrigger) return true;
   return false;
 }
 
-// Where, as a share of the way from `from` to `to`, the segment enters the box; none (above 1)
-// when it misses it or starts inside it.
-float EntryAlong(const qf::render::MeshShape& box, Vec3 from, Vec3 to) {
-  glm::mat4 toBox = glm::inverse(glm::scale(glm::translate(box.gameObject()->transform.localToWorld(), box.center),
-                                            box.size));
+// The unit cube's frame of a box shape, in world space.
+glm::mat4 BoxFrame(const qf::render::MeshShape& box) {
+  return glm::scale(glm::translate(box.gameObject()->transform.localToWorld(), box.center), box.size);
+}
+
+// Whether the segment passes within the sphere round the box; a box it misses by more is left
+// out without inverting its frame, which most boxes of the street are. The sphere is a little
+// larger than the box's, so no box the exact test would find is left out.
+bool PassesNear(const glm::mat4& box, Vec3 from, Vec3 to) {
+  Vec3 centre(box[3]), way = to - from;
+  float radius = 0.5f * (glm::length(Vec3(box[0])) + glm::length(Vec3(box[1])) + glm::length(Vec3(box[2])));
+  float squared = glm::dot(way, way);
+  float along = squared > 0 ? std::clamp(glm::dot(centre - from, way) / squared, 0.0f, 1.0f) : 0.0f;
+  return glm::length(from + way * along - centre) <= radius * 1.001f + 1e-3f;
+}
+
+// Where, as a share of the way from `from` to `to`, the segment enters the box (the unit cube
+// in `box`'s frame); none (above 1) when it misses it or starts inside it.
+float EntryAlong(const glm::mat4& box, Vec3 from, Vec3 to) {
+  glm::mat4 toBox = glm::inverse(box);
   Vec3 a(toBox * glm::vec4(from, 1)), b(toBox * glm::vec4(to, 1));
   Vec3 d = b - a;
   float enter = 0, leave = 1;
@@ -69,8 +84,11 @@ float EntryAlong(const qf::render::MeshShape& box, Vec3 from, Vec3 to) {
 
 Vec3 FollowCamera::ClearOfSolids(Vec3 from, Vec3 to, float clearance) {
   float nearest = 2;
-  for (const qf::render::MeshShape* shape : qf::render::MeshShape::live())
-    if (IsSolid(*shape)) nearest = std::min(nearest, EntryAlong(*shape, from, to));
+  for (const qf::render::MeshShape* shape : qf::render::MeshShape::live()) {
+    if (shape->shape != qf::render::MeshShape::Kind::Box) continue;
+    glm::mat4 box = BoxFrame(*shape);
+    if (PassesNear(box, from, to) && IsSolid(*shape)) nearest = std::min(nearest, EntryAlong(box, from, to));
+  }
   if (nearest > 1) return to;
   float length = glm::length(to - from);
   float kept = std::max(0.0f, nearest * length - clearance);
