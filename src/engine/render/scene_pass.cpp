@@ -34,16 +34,11 @@ out vec4 outColor;
 void main() { outColor = shade; }
 )";
 
-// A caster pressed flat along the sun's rays onto the plane just above the street's markings.
+// The casters' outlines, already pressed onto the street, darkened.
 const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
 uniform mat4 viewProjection;
-const vec3 sun = normalize(vec3(0.45, 0.8, -0.35));
-const float groundHeight = 0.036;
-void main() {
-  vec3 pressed = position - sun * ((position.y - groundHeight) / sun.y);
-  gl_Position = viewProjection * vec4(pressed, 1.0);
-}
+void main() { gl_Position = viewProjection * vec4(position, 1.0); }
 )";
 
 // What the sun's light adds on the street (see Light) taken off again.
@@ -66,6 +61,33 @@ constexpr float kSphereFromPixels = 6;
 constexpr float kSmallestPixels = 1.5f;
 
 const Vec3 kToSun = glm::normalize(Vec3(0.45f, 0.8f, -0.35f));
+// Shadows lie just above the street's markings.
+constexpr float kShadowHeight = 0.036f;
+
+// Where a point's shadow falls: along the sun's rays onto the shadows' plane, as (x, z).
+Vec2 Pressed(Vec3 point) {
+  Vec3 onPlane = point - kToSun * ((point.y - kShadowHeight) / kToSun.y);
+  return {onPlane.x, onPlane.z};
+}
+
+// The convex outline of `points` (Andrew's monotone chain), counter-clockwise in (x, z); the
+// points are reordered.
+std::vector<Vec2> ConvexOutline(std::vector<Vec2>& points) {
+  std::sort(points.begin(), points.end(), [](Vec2 a, Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  auto turn = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<Vec2> outline(2 * points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {  // the lower half
+    while (k >= 2 && turn(outline[k - 2], outline[k - 1], points[i]) <= 0) --k;
+    outline[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {  // the upper half
+    while (k >= lower && turn(outline[k - 2], outline[k - 1], points[i]) <= 0) --k;
+    outline[k++] = points[i];
+  }
+  outline.resize(k > 1 ? k - 1 : k);  // the last point is the first again
+  return outline;
+}
 
 // Lit per vertex: under a directional light a flat face is one shade, and a rounded part has
 // vertices enough; the pixels then only pass a colour on, which is what llvmpipe does fastest.
@@ -166,18 +188,45 @@ glm::mat4 ScenePassRenderer::ViewProjection(const Camera& camera, float aspect) 
   return projection * view;
 }
 
-void ScenePassRenderer::Place(const Solid& solid, Detail detail) {
-  // A rounded box drawn as a box is drawn unrounded: the box's faces meet only so.
-  const Placement at = PlacementFor(solid.model, detail == kCube ? 0 : solid.rounding);
+namespace {
+
+// A rounded box drawn as a box is drawn unrounded: the box's faces meet only so.
+Placement PlacementOf(const Solid& solid, bool asBox) { return PlacementFor(solid.model, asBox ? 0 : solid.rounding); }
+
+Vec3 Position(const Placement& at, const float* vertex) {
+  return at.origin + at.toCorner * Vec3(vertex[0], vertex[1], vertex[2]) + at.toOffset * Vec3(vertex[3], vertex[4], vertex[5]);
+}
+
+}  // namespace
+
+void ScenePassRenderer::Place(const Solid& solid, Detail detail, Vec3 eye) {
+  const Placement at = PlacementOf(solid, detail == kCube);
   const MeshData& mesh = meshes_[detail];
   auto base = uint32_t(vertices_.size());
   for (size_t i = 0; i + 5 < mesh.vertices.size(); i += 6) {
-    Vec3 corner(mesh.vertices[i], mesh.vertices[i + 1], mesh.vertices[i + 2]);
     Vec3 offset(mesh.vertices[i + 3], mesh.vertices[i + 4], mesh.vertices[i + 5]);
-    vertices_.push_back({at.origin + at.toCorner * corner + at.toOffset * offset,
-                         Light(solid.color, glm::normalize(at.toNormal * offset))});
+    vertices_.push_back({Position(at, &mesh.vertices[i]), Light(solid.color, glm::normalize(at.toNormal * offset))});
   }
-  for (uint16_t index : mesh.indices) indices_.push_back(base + index);
+  // Only the triangles turned to the eye: the driver then shades and sets up no more than shows
+  // (every solid is closed, so the far side is hidden behind the near one).
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    uint32_t a = base + mesh.indices[t], b = base + mesh.indices[t + 1], c = base + mesh.indices[t + 2];
+    Vec3 corner = vertices_[a].position;
+    if (glm::dot(glm::cross(vertices_[b].position - corner, vertices_[c].position - corner), eye - corner) > 0)
+      indices_.insert(indices_.end(), {a, b, c});
+  }
+}
+
+void ScenePassRenderer::PlaceShadow(const Solid& solid, Detail detail) {
+  const Placement at = PlacementOf(solid, detail == kCube);
+  const MeshData& mesh = meshes_[detail];
+  shadowPoints_.clear();
+  for (size_t i = 0; i + 5 < mesh.vertices.size(); i += 6) shadowPoints_.push_back(Pressed(Position(at, &mesh.vertices[i])));
+  std::vector<Vec2> outline = ConvexOutline(shadowPoints_);
+  if (outline.size() < 3) return;
+  auto base = uint32_t(vertices_.size());
+  for (Vec2 p : outline) vertices_.push_back({{p.x, kShadowHeight, p.y}, 0});
+  for (uint32_t i = 1; i + 1 < outline.size(); ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
 }
 
 ScenePassRenderer::Ranges ScenePassRenderer::Stage(const std::vector<Solid>& solids, const View& view) {
@@ -204,13 +253,14 @@ ScenePassRenderer::Ranges ScenePassRenderer::Stage(const std::vector<Solid>& sol
   indices_.clear();
   Ranges ranges;
   for (const Key& key : keys) {
-    Place(*key.solid, key.detail);
+    Place(*key.solid, key.detail, view.eye);
     if (key.group <= 1) ranges.opaque = GLsizei(indices_.size());
   }
   ranges.translucent = GLsizei(indices_.size());
-  // A shadow pressed flat shows only its outline: the casters again, each in its coarsest mesh.
+  // Every solid is convex, so its shadow is the outline of its coarsest mesh pressed flat: one
+  // polygon that covers each shadowed pixel once.
   for (const Key& key : keys)
-    if (key.group == 0) Place(*key.solid, Coarsest(key.detail));
+    if (key.group == 0) PlaceShadow(*key.solid, Coarsest(key.detail));
   ranges.shadows = GLsizei(indices_.size());
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
@@ -237,8 +287,8 @@ void ScenePassRenderer::Render(const std::vector<Solid>& solids, const View& vie
   glUniformMatrix4fv(litViewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   DrawRange(0, ranges.opaque);
 
-  // A caster's faces turned to the camera cover its whole shadow once; where shadows overlap
-  // the stencil lets only the first darken the street.
+  // Where shadows overlap the stencil lets only the first darken the street.
+  glDisable(GL_CULL_FACE);  // an outline is flat: either way round it covers its pixels once
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -250,6 +300,7 @@ void ScenePassRenderer::Render(const std::vector<Solid>& solids, const View& vie
   DrawRange(ranges.translucent, ranges.shadows);
   glDisable(GL_STENCIL_TEST);
   glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
 
   glUseProgram(litProgram_);
   DrawRange(ranges.opaque, ranges.translucent);

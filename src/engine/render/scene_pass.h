@@ -79,7 +79,10 @@ class ScenePassRenderer {
   // first (hidden pixels fail the depth test early), the translucent in their order, then the
   // casters' shadows.
   Ranges Stage(const std::vector<Solid>& solids, const View& view);
-  void Place(const Solid& solid, Detail detail);
+  // The solid's triangles turned to `eye`, lit.
+  void Place(const Solid& solid, Detail detail, Vec3 eye);
+  // The solid's shadow on the street: the outline of its mesh pressed along the sun's rays.
+  void PlaceShadow(const Solid& solid, Detail detail);
   void DrawRange(GLsizei from, GLsizei to);
   void DrawPortraits();
   // The figure alone into a picture, offscreen, smoothed over four samples a pixel.
@@ -91,6 +94,7 @@ class ScenePassRenderer {
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<uint32_t> indices_;
+  std::vector<Vec2> shadowPoints_;
 };
 
 }  // namespace qf::render

@@ -1,7 +1,9 @@
 #include "engine/render/solid_meshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "engine/core/math.h"
@@ -16,6 +18,24 @@ struct Sample {
 };
 
 enum class Shape { Box, Rounded, Sphere };
+
+// One vertex for each point the faces share: neighbouring faces' grids meet along their edges
+// with the same corner and offset, and each vertex costs its placing and the driver's work.
+MeshData Welded(const MeshData& mesh) {
+  MeshData welded;
+  std::map<std::array<float, 6>, uint16_t> seen;
+  std::vector<uint16_t> renamed;
+  for (size_t i = 0; i < mesh.vertices.size(); i += 6) {
+    std::array<float, 6> v;
+    // Rounded, so the same point computed on two faces is one.
+    for (int k = 0; k < 6; ++k) v[size_t(k)] = std::round(mesh.vertices[i + size_t(k)] * 1e5f) / 1e5f;
+    auto [at, added] = seen.try_emplace(v, uint16_t(welded.vertices.size() / 6));
+    if (added) welded.vertices.insert(welded.vertices.end(), &mesh.vertices[i], &mesh.vertices[i] + 6);
+    renamed.push_back(at->second);
+  }
+  for (uint16_t index : mesh.indices) welded.indices.push_back(renamed[index]);
+  return welded;
+}
 
 // Six faces of a cube, each a grid over `samples` in both directions. A vertex's corner is the
 // core's corner on its side of each axis and its offset the face's outward axis (Box), or the
@@ -51,7 +71,7 @@ MeshData CubeSphere(const std::vector<Sample>& samples, Shape shape) {
           else mesh.indices.insert(mesh.indices.end(), {at(0, 0), at(1, 1), at(1, 0), at(0, 0), at(0, 1), at(1, 1)});
         }
     }
-  return mesh;
+  return shape == Shape::Box ? mesh : Welded(mesh);  // a box's faces keep their own normals
 }
 
 }  // namespace
