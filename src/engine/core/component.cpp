@@ -102,7 +102,7 @@ void* Component::operator new(std::size_t size) {
 
 void Component::operator delete(void* address, std::size_t size) noexcept {
   if (FromSlabs(size)) ComponentSlabs::Get().Give(address, size);
-  else ::operator delete(address, size);
+  else ::operator delete(address);
 }
 
 Transform& Component::transform() const { return owner_->transform; }

@@ -28,8 +28,10 @@ class Component : public Object {
   static void* operator new(std::size_t size);
   static void operator delete(void* address, std::size_t size) noexcept;
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* address, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(address, size, align);
+  // The global deletes without the size: clang declares the sized ones only with
+  // -fsized-deallocation.
+  static void operator delete(void* address, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(address, align);
   }
 
   GameObject* gameObject() const { return owner_; }

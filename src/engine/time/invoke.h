@@ -28,6 +28,9 @@ class InvokeScheduler {
 
  private:
   struct Entry {
+    // Spelled out, as clang before 16 builds no aggregate from parentheses (emplace_back).
+    Entry(double due, uint64_t seq, Component* owner, const OpInfo* op, double rate)
+        : due(due), seq(seq), owner(owner), op(op), rate(rate) {}
     double due;
     uint64_t seq;
     Component* owner;  // null once cancelled
