@@ -133,7 +133,7 @@ void BM_WindowGameplayFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  window->SetScenePass([&arena](qf::Vec2 viewport) { arena->Draw(viewport); });
+  window->SetScenePass([&arena](qf::Vec2 viewport) { return arena->Draw(viewport); });
   BenchFolder data;
   auto program = FightUnderWay(data.path(), 0, window.get());
   if (!program) {

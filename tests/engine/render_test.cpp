@@ -26,7 +26,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/render/fill_geometry.h"
 #include "engine/render/font.h"
-#include "engine/render/ui_renderer.h"
+#include "engine/render/ui_batcher.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/textures.h"
