@@ -140,10 +140,10 @@ void BM_WindowGameplayFrame(benchmark::State& state) {
     state.SkipWithError("the gameplay scene did not load");
     return;
   }
-  MeasureFrames(state, [&] { program->Frame(qf::Program::kFrameDelta); });
+  MeasureFrames(state, *window, [&] { program->Frame(qf::Program::kFrameDelta); });
   program.reset();
   window->SetScenePass(nullptr);
 }
-BENCHMARK(BM_WindowGameplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowGameplayFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

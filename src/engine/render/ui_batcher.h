@@ -30,7 +30,7 @@ Vec4 WidgetTint(const ui::Selectable& widget, const WidgetStates& states);
 struct UiBatch {
   struct Vertex {
     Vec2 position;  // screen pixels, y up
-    Vec2 uv;        // below 0: a plain colour, whatever texture is bound
+    Vec2 uv;        // -1: a plain colour, whatever texture is bound
     Vec4 color;
   };
   // Vertices drawn with one texture; plain colours join the run they fall in.

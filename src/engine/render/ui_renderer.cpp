@@ -21,13 +21,13 @@ void main() {
 }
 )";
 
-// A plain colour (its corners below 0) reads no texture.
+// A plain colour (its corners at -1) reads no texture; a texture's edge may come out a hair below 0.
 const char* kFragmentShader = R"(#version 330 core
 in vec2 fragUv;
 in vec4 fragColor;
 uniform sampler2D picture;
 out vec4 outColor;
-void main() { outColor = fragUv.x < 0.0 ? fragColor : texture(picture, fragUv) * fragColor; }
+void main() { outColor = fragUv.x < -0.5 ? fragColor : texture(picture, fragUv) * fragColor; }
 )";
 
 }  // namespace
