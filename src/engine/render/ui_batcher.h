@@ -51,7 +51,7 @@ class UiBatcher {
 
  private:
   using Vertex = UiBatch::Vertex;
-  UiBatcher(TextureNames& textures) : textures_(textures) {}
+  explicit UiBatcher(TextureNames& textures) : textures_(textures) {}
   void AddObject(const ui::Placement& placement, const WidgetStates& states);
   void AddImage(const ui::Placement& placement, const ui::Image& image, Vec4 color);
   void AddRawImage(const ui::Placement& placement, const ui::RawImage& raw, Vec4 color);
