@@ -133,17 +133,17 @@ void BM_WindowGameplayFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  window->SetScenePass([&arena](qf::Vec2 viewport) { arena->Draw(viewport); });
+  window->SetScenePass([&arena](qf::Vec2 viewport) { return arena->Draw(viewport); });
   BenchFolder data;
   auto program = FightUnderWay(data.path(), 0, window.get());
   if (!program) {
     state.SkipWithError("the gameplay scene did not load");
     return;
   }
-  MeasureFrames(state, [&] { program->Frame(qf::Program::kFrameDelta); });
+  MeasureFrames(state, *window, [&] { program->Frame(qf::Program::kFrameDelta); });
   program.reset();
   window->SetScenePass(nullptr);
 }
-BENCHMARK(BM_WindowGameplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowGameplayFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -34,21 +34,21 @@ void BM_WindowMenuFrame(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 120; ++i) program->Frame(qf::Program::kFrameDelta);  // the opening slide over
-  MeasureFrames(state, [&] { program->Frame(qf::Program::kFrameDelta); });
+  MeasureFrames(state, *window, [&] { program->Frame(qf::Program::kFrameDelta); });
   program.reset();
 }
-BENCHMARK(BM_WindowMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowMenuFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WindowClearSwap(benchmark::State& state) {
   qf::Log::SetEcho(false);
   auto window = OpenBenchWindow(state, 1920, 1080);
   if (!window) return;
   qf::World empty;  // no canvases to lay out
-  MeasureFrames(state, [&] {
+  MeasureFrames(state, *window, [&] {
     window->BeginFrame();
     window->EndFrame();
   });
 }
-BENCHMARK(BM_WindowClearSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowClearSwap)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

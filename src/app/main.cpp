@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<qf::render::ScenePassRenderer> arena;
   if (window) {
     arena = qf::render::ScenePassRenderer::Create(error);
-    if (arena) window->SetScenePass([&arena](qf::Vec2 viewport) { arena->Draw(viewport); });
+    if (arena) window->SetScenePass([&arena](qf::Vec2 viewport) { return arena->Draw(viewport); });
     else qf::Log::Error("3D view: " + error);
   }
   qf::Program program(*options);

@@ -26,7 +26,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/render/fill_geometry.h"
 #include "engine/render/font.h"
-#include "engine/render/ui_renderer.h"
+#include "engine/render/ui_batcher.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/textures.h"
@@ -274,6 +274,7 @@ class RenderInWindowTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     ui::Textures::Remove("render-test-red");
+    ui::Textures::Remove("render-test-clip");
     qf::Input::Reset();
     qf::gui::Reset();
   }
@@ -353,6 +354,43 @@ TEST_F(RenderInWindowTest, TheGuiDrawsButtonsAndTurnedPicturesOverTheCanvases) {
   EXPECT_GT(At(shot, 25, 25).b, 0.2f) << "the button's face";
   EXPECT_EQ(At(shot, 250, 133), qf::Vec4(1, 0, 0, 1)) << "inside the turned picture";
   EXPECT_EQ(At(shot, 234, 150), qf::Vec4(0, 0, 0, 1)) << "where it stood before the turn";
+}
+
+// The render thread draws from copies the frames hand it: a picture replaced between frames (a
+// video frame) shows its new version, one that is gone draws as its plain colour, and a plain
+// colour drawn after it in the same batch keeps its own.
+TEST_F(RenderInWindowTest, APictureShowsItsLatestVersionAndNoneOnceGone) {
+  if (ranInChild) return;
+  qf::GameObject* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<ui::Canvas>()->referenceResolution = {320, 240};
+  auto half = [&](const char* name, float x) {
+    qf::GameObject* object = world.CreateObject(name, canvas);
+    auto* rect = object->AddComponent<ui::RectTransform>();
+    rect->sizeDelta = {160, 240};
+    rect->anchoredPosition = {x, 0};
+    return object;
+  };
+  half("Picture", -80)->AddComponent<ui::RawImage>()->texture = "render-test-clip";
+  half("Plain", 80)->AddComponent<ui::Image>()->color = {0, 0, 1, 1};
+  auto put = [](uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+    ui::Textures::Put("render-test-clip", ui::Picture{2, 2, rgba});
+  };
+  put(255, 0, 0);
+  Frame();
+  ui::Picture shot = Shot();
+  EXPECT_EQ(At(shot, 40, 120), qf::Vec4(1, 0, 0, 1));
+  EXPECT_EQ(At(shot, 280, 120), qf::Vec4(0, 0, 1, 1));
+  put(0, 255, 0);
+  Frame();
+  Frame();
+  EXPECT_EQ(At(Shot(), 40, 120), qf::Vec4(0, 1, 0, 1)) << "the new version";
+  ui::Textures::Remove("render-test-clip");
+  Frame();
+  shot = Shot();
+  EXPECT_EQ(At(shot, 40, 120), qf::Vec4(1, 1, 1, 1)) << "gone: the RawImage's own colour";
+  EXPECT_EQ(At(shot, 280, 120), qf::Vec4(0, 0, 1, 1));
 }
 
 TEST_F(RenderInWindowTest, TheWindowTakesTheShippedIconAndRefusesAMissingOne) {

@@ -11,7 +11,7 @@
 #define QF_SDL_FUNCTIONS(X)                                                                               \
   X(SDL_CaptureMouse) X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateSystemCursor) X(SDL_CreateWindow) \
   X(SDL_DestroyWindow) X(SDL_DisableScreenSaver) X(SDL_FreeCursor) X(SDL_FreeSurface) X(SDL_GL_CreateContext) \
-  X(SDL_GL_DeleteContext) X(SDL_GL_GetDrawableSize) X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval)         \
+  X(SDL_GL_DeleteContext) X(SDL_GL_GetDrawableSize) X(SDL_GL_MakeCurrent) X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval) \
   X(SDL_GL_SwapWindow) X(SDL_GameControllerClose) X(SDL_GameControllerGetAxis) X(SDL_GameControllerGetButton) \
   X(SDL_GameControllerGetJoystick) X(SDL_GameControllerGetStringForButton) X(SDL_GameControllerOpen) X(SDL_GetClipboardText) X(SDL_GetCurrentVideoDriver) \
   X(SDL_GetError) X(SDL_GetGlobalMouseState) X(SDL_GetKeyName) X(SDL_GetKeyboardFocus) X(SDL_GetModState)      \
@@ -47,6 +47,7 @@ bool loaded();
 #define SDL_GL_CreateContext ::qf::sdl::functions.SDL_GL_CreateContext_
 #define SDL_GL_DeleteContext ::qf::sdl::functions.SDL_GL_DeleteContext_
 #define SDL_GL_GetDrawableSize ::qf::sdl::functions.SDL_GL_GetDrawableSize_
+#define SDL_GL_MakeCurrent ::qf::sdl::functions.SDL_GL_MakeCurrent_
 #define SDL_GL_SetAttribute ::qf::sdl::functions.SDL_GL_SetAttribute_
 #define SDL_GL_SetSwapInterval ::qf::sdl::functions.SDL_GL_SetSwapInterval_
 #define SDL_GL_SwapWindow ::qf::sdl::functions.SDL_GL_SwapWindow_

@@ -1,37 +1,28 @@
 #pragma once
-// GL textures for the window: the pictures of ui::Textures by name (uploaded again when a
-// picture's version changes, dropped when it is gone), the font atlases, and a white texel for
-// plain colours.
+// GL textures for the window, on the render thread: the pictures by the ids TextureNames gave
+// them and the font atlases by pixel size, uploaded from what each frame hands over.
 #include <map>
-#include <string>
-#include <string_view>
 
 #include <epoxy/gl.h>
 
-#include "engine/render/font.h"
+#include "engine/render/texture_uploads.h"
 
 namespace qf::render {
 
 class GpuTextures {
  public:
-  GpuTextures();
+  GpuTextures() = default;
   ~GpuTextures();
   GpuTextures(const GpuTextures&) = delete;
   GpuTextures& operator=(const GpuTextures&) = delete;
 
-  // A stored picture or a sprite by name; 0 when there is none.
-  GLuint Picture(std::string_view name);
-  GLuint Atlas(const GlyphAtlas& atlas);
-  GLuint white() const { return white_; }
+  void Apply(const TextureUploads& uploads);
+  // The texture to bind; 0 for a plain colour or one never uploaded.
+  GLuint Get(TextureRef texture) const;
 
  private:
-  struct Slot {
-    GLuint id = 0;
-    uint64_t version = 0;
-  };
-  std::map<std::string, Slot, std::less<>> pictures_;
-  std::map<int, Slot> atlases_;  // by pixel size, uploaded again when glyphs were added
-  GLuint white_ = 0;
+  std::map<int, GLuint> pictures_;  // by id
+  std::map<int, GLuint> atlases_;   // by pixel size
 };
 
 }  // namespace qf::render

@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include "engine/render/imgui_frame.h"
+
 namespace qf::render {
 namespace {
 
@@ -80,11 +82,11 @@ void ImGuiPainter::Block(const gui::Drawn& area) {
 }
 
 void ImGuiPainter::Texture(const gui::Drawn& texture) {
-  GLuint id = textures_.Picture(texture.text);
+  int id = textures_.Use(texture.text);
   if (!id) return;
   const gui::Rect& r = texture.rect;
   ImGui::GetWindowDrawList()->AddImageQuad(
-      reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), Apply(texture.matrix, r.x, r.y),
+      ImGuiFrame::PictureTexture(id), Apply(texture.matrix, r.x, r.y),
       Apply(texture.matrix, r.x + r.width, r.y), Apply(texture.matrix, r.x + r.width, r.y + r.height),
       Apply(texture.matrix, r.x, r.y + r.height));
 }

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/figure_portrait.h"
+#include "engine/render/render_thread.h"
 #include "engine/render/scene_shapes.h"
 #include "engine/render/shader.h"
 #include "engine/render/solid_meshes.h"
@@ -144,12 +145,6 @@ float Largest(const glm::mat4& model) {
 
 std::unique_ptr<ScenePassRenderer> ScenePassRenderer::Create(std::string& error) {
   std::unique_ptr<ScenePassRenderer> r(new ScenePassRenderer());
-  r->litProgram_ = LinkProgram(kLitVertex, kLitFragment, error);
-  if (!r->litProgram_) return nullptr;
-  r->shadowProgram_ = LinkProgram(kShadowVertex, kShadowFragment, error);
-  if (!r->shadowProgram_) return nullptr;
-  r->litViewProjection_ = glGetUniformLocation(r->litProgram_, "viewProjection");
-  r->shadowViewProjection_ = glGetUniformLocation(r->shadowProgram_, "viewProjection");
   r->meshes_[kCube] = CubeMesh();
   r->meshes_[kSphere] = SphereMesh(2);
   r->meshes_[kCoarseSphere] = SphereMesh(1);
@@ -157,26 +152,37 @@ std::unique_ptr<ScenePassRenderer> ScenePassRenderer::Create(std::string& error)
   r->meshes_[kCoarseRoundedBox] = RoundedBoxMesh(1);
   r->meshes_[kCapsule] = CapsuleMesh(12, 3);
   r->meshes_[kCoarseCapsule] = CapsuleMesh(6, 2);
-  glGenVertexArrays(1, &r->vao_);
-  glGenBuffers(1, &r->vertexBuffer_);
-  glGenBuffers(1, &r->indexBuffer_);
-  glBindVertexArray(r->vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, r->vertexBuffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->indexBuffer_);
-  glBindVertexArray(0);
-  return r;
+  bool built = false;
+  OnRenderThread([&] {
+    r->litProgram_ = LinkProgram(kLitVertex, kLitFragment, error);
+    if (r->litProgram_) r->shadowProgram_ = LinkProgram(kShadowVertex, kShadowFragment, error);
+    if (!r->shadowProgram_) return;
+    r->litViewProjection_ = glGetUniformLocation(r->litProgram_, "viewProjection");
+    r->shadowViewProjection_ = glGetUniformLocation(r->shadowProgram_, "viewProjection");
+    glGenVertexArrays(1, &r->vao_);
+    glGenBuffers(1, &r->vertexBuffer_);
+    glGenBuffers(1, &r->indexBuffer_);
+    glBindVertexArray(r->vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, r->vertexBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->indexBuffer_);
+    glBindVertexArray(0);
+    built = true;
+  });
+  return built ? std::move(r) : nullptr;
 }
 
 ScenePassRenderer::~ScenePassRenderer() {
-  glDeleteBuffers(1, &vertexBuffer_);
-  glDeleteBuffers(1, &indexBuffer_);
-  glDeleteVertexArrays(1, &vao_);
-  glDeleteProgram(litProgram_);
-  glDeleteProgram(shadowProgram_);
+  OnRenderThread([this] {
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &indexBuffer_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(litProgram_);
+    glDeleteProgram(shadowProgram_);
+  });
 }
 
 glm::mat4 ScenePassRenderer::ViewProjection(const Camera& camera, float aspect) {
@@ -313,6 +319,35 @@ void ScenePassRenderer::Render(const std::vector<Solid>& solids, const View& vie
 
 ui::Picture ScenePassRenderer::Portrait(const FigurePortrait& portrait) {
   const int width = std::max(int(portrait.texels.x), 1), height = std::max(int(portrait.texels.y), 1);
+  // The figure turned to face the viewer, who stands back far enough to see it whole.
+  const Figure& figure = *portrait.figure();
+  std::vector<Solid> solids;
+  glm::mat4 root = glm::rotate(glm::mat4(1.0f), glm::radians(180 + portrait.turn), {0, 1, 0});
+  AddFigure(figure, CurrentPose(figure), root, solids);
+  constexpr float kFieldOfView = 30;
+  float tall = 1.95f * figure.height, aspect = float(width) / float(height);
+  float away = tall / 2 / std::tan(glm::radians(kFieldOfView / 2)) * 1.12f;
+  Vec3 eye(0, tall * 0.47f, -away);
+  glm::mat4 view = glm::scale(glm::mat4(1.0f), {1, 1, -1}) * glm::translate(glm::mat4(1.0f), -eye);
+  glm::mat4 projection = glm::perspective(glm::radians(kFieldOfView), aspect, 0.1f, 2 * away);
+  constexpr float kLookedAtClosely = 1e9f;  // the finest meshes throughout
+  ui::Picture picture;
+  OnRenderThread([&] { picture = Photograph(solids, {projection * view, eye, kLookedAtClosely}, width, height); });
+  // GL's rows run from the bottom, the picture's from the top; the smoothed edges hold colour
+  // times coverage, which the picture keeps apart.
+  size_t stride = size_t(width) * 4;
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(picture.rgba.begin() + top * stride, picture.rgba.begin() + (top + 1) * stride,
+                     picture.rgba.begin() + bottom * stride);
+  for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+    uint8_t alpha = picture.rgba[i + 3];
+    if (alpha == 0) continue;
+    for (size_t c = i; c < i + 3; ++c) picture.rgba[c] = uint8_t(std::min(255, picture.rgba[c] * 255 / alpha));
+  }
+  return picture;
+}
+
+ui::Picture ScenePassRenderer::Photograph(const std::vector<Solid>& solids, const View& view, int width, int height) {
   GLuint buffers[3], framebuffers[2];
   glGenRenderbuffers(3, buffers);
   glGenFramebuffers(2, framebuffers);
@@ -328,25 +363,12 @@ ui::Picture ScenePassRenderer::Portrait(const FigurePortrait& portrait) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[2]);
 
-  // The figure turned to face the viewer, who stands back far enough to see it whole.
-  const Figure& figure = *portrait.figure();
-  std::vector<Solid> solids;
-  glm::mat4 root = glm::rotate(glm::mat4(1.0f), glm::radians(180 + portrait.turn), {0, 1, 0});
-  AddFigure(figure, CurrentPose(figure), root, solids);
-  constexpr float kFieldOfView = 30;
-  float tall = 1.95f * figure.height, aspect = float(width) / float(height);
-  float away = tall / 2 / std::tan(glm::radians(kFieldOfView / 2)) * 1.12f;
-  Vec3 eye(0, tall * 0.47f, -away);
-  glm::mat4 view = glm::scale(glm::mat4(1.0f), {1, 1, -1}) * glm::translate(glm::mat4(1.0f), -eye);
-  glm::mat4 projection = glm::perspective(glm::radians(kFieldOfView), aspect, 0.1f, 2 * away);
-
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
   glViewport(0, 0, width, height);
   glClearColor(0, 0, 0, 0);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  constexpr float kLookedAtClosely = 1e9f;  // the finest meshes throughout
-  Render(solids, {projection * view, eye, kLookedAtClosely});
+  Render(solids, view);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -358,17 +380,6 @@ ui::Picture ScenePassRenderer::Portrait(const FigurePortrait& portrait) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(2, framebuffers);
   glDeleteRenderbuffers(3, buffers);
-  // GL's rows run from the bottom, the picture's from the top; the smoothed edges hold colour
-  // times coverage, which the picture keeps apart.
-  size_t stride = size_t(width) * 4;
-  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-    std::swap_ranges(picture.rgba.begin() + top * stride, picture.rgba.begin() + (top + 1) * stride,
-                     picture.rgba.begin() + bottom * stride);
-  for (size_t i = 0; i < picture.rgba.size(); i += 4) {
-    uint8_t alpha = picture.rgba[i + 3];
-    if (alpha == 0) continue;
-    for (size_t c = i; c < i + 3; ++c) picture.rgba[c] = uint8_t(std::min(255, picture.rgba[c] * 255 / alpha));
-  }
   return picture;
 }
 
@@ -380,18 +391,21 @@ void ScenePassRenderer::DrawPortraits() {
   }
 }
 
-void ScenePassRenderer::Draw(Vec2 viewport) {
+std::function<void()> ScenePassRenderer::Draw(Vec2 viewport) {
   DrawPortraits();
-  glViewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
   Camera* camera = Camera::current();
-  if (!camera) return;
-  glClearColor(kSky.r, kSky.g, kSky.b, 1);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (!camera) return nullptr;
   float aspect = viewport.x / std::max(viewport.y, 1.0f);
   float halfAngle = glm::radians(camera->VerticalFieldOfView(aspect)) / 2;
   Vec3 eye = camera->gameObject()->transform.position();
-  Render(CollectScene(eye), {ViewProjection(*camera, aspect), eye, viewport.y / 2 / std::tan(halfAngle)});
+  View view{ViewProjection(*camera, aspect), eye, viewport.y / 2 / std::tan(halfAngle)};
+  return [this, solids = CollectScene(eye), view, viewport] {
+    glViewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
+    glClearColor(kSky.r, kSky.g, kSky.b, 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    Render(solids, view);
+  };
 }
 
 }  // namespace qf::render

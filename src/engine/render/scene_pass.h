@@ -5,6 +5,10 @@
 // menus) keep their plain backdrop. Before the arena it draws the figures that sit for a
 // portrait (FigurePortrait) into their pictures.
 //
+// The main thread collects the frame's solids (Draw); the render thread places, lights and draws
+// them (the drawing Draw answers). The GL work of creating, destroying and portraits runs on the
+// render thread too (OnRenderThread), the main thread waiting.
+//
 // The frame's solids are lit per vertex on the CPU into one vertex buffer, uploaded once and drawn
 // with a call for the opaque, one for the shadows and one for the translucent (llvmpipe runs its
 // vertex stage once per instance of an instanced draw, which costs more than placing the vertices
@@ -13,6 +17,7 @@
 // Shadows are each caster flattened along the sun's rays onto the street and darkened once
 // through the stencil (a depth map from the sun costs llvmpipe more per pixel than the whole
 // lit scene, see render.md).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +40,6 @@ namespace qf::render {
 
 class FigurePortrait;
 
-
 class ScenePassRenderer {
  public:
   // Null, with `error` set, when the shaders do not build.
@@ -44,7 +48,9 @@ class ScenePassRenderer {
   ScenePassRenderer(const ScenePassRenderer&) = delete;
   ScenePassRenderer& operator=(const ScenePassRenderer&) = delete;
 
-  void Draw(Vec2 viewport);
+  // Collects the frame for a viewport of that many pixels and answers its drawing, for the render
+  // thread; none without a live camera.
+  std::function<void()> Draw(Vec2 viewport);
 
   // The camera's projection times its view, for a viewport of that aspect.
   static glm::mat4 ViewProjection(const Camera& camera, float aspect);
@@ -57,7 +63,7 @@ class ScenePassRenderer {
     float pixelsPerMetre;
   };
   // Draws `solids` and their shadows into the bound framebuffer, its colour, depth and stencil
-  // cleared, with the viewport set.
+  // cleared, with the viewport set. On the render thread.
   void Render(const std::vector<Solid>& solids, const View& view);
 
  private:
@@ -87,6 +93,8 @@ class ScenePassRenderer {
   void DrawPortraits();
   // The figure alone into a picture, offscreen, smoothed over four samples a pixel.
   ui::Picture Portrait(const FigurePortrait& portrait);
+  // The solids seen so into a picture of that size, on the render thread.
+  ui::Picture Photograph(const std::vector<Solid>& solids, const View& view, int width, int height);
 
   GLuint litProgram_ = 0, shadowProgram_ = 0;
   GLint litViewProjection_ = -1, shadowViewProjection_ = -1;

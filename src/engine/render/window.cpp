@@ -18,8 +18,12 @@
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
 #include "engine/platform/screen.h"
+#include "engine/render/imgui_frame.h"
 #include "engine/render/imgui_painter.h"
 #include "engine/render/play_input.h"
+#include "engine/render/render_thread.h"
+#include "engine/render/texture_uploads.h"
+#include "engine/render/ui_batcher.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/key_bindings.h"
@@ -38,6 +42,16 @@ std::string KeyName(SDL_Keycode key) {
 }
 
 }  // namespace
+
+// A frame as the main thread hands it to the render thread: nothing in it is shared with what
+// the main thread goes on changing.
+struct FramePacket {
+  Vec2 size;
+  TextureUploads textures;
+  std::function<void()> scene;
+  UiBatch ui;
+  ImGuiFrame gui;
+};
 
 std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& error) {
   // SDL2 is loaded here, by the first window, so a headless run never loads it.
@@ -72,7 +86,13 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+  // The context goes over to the render thread for the window's life.
+  SDL_GL_MakeCurrent(w->window_, nullptr);
+  SDL_Window* sdlWindow = w->window_;
+  void* context = w->context_;
+  w->renderThread_ = std::make_unique<RenderThread>([sdlWindow, context] { SDL_GL_MakeCurrent(sdlWindow, context); },
+                                                    [sdlWindow] { SDL_GL_MakeCurrent(sdlWindow, nullptr); });
+  SetRenderThread(w->renderThread_.get());
   w->askedWidth_ = settings.width;
   w->askedHeight_ = settings.height;
   Screen::SetWindowSize({settings.width, settings.height});
@@ -83,13 +103,21 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
   io.IniFilename = nullptr;  // the GUI is rebuilt every frame; nothing to keep
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_);
-  ImGui_ImplOpenGL3_Init("#version 330 core");
   w->imguiReady_ = true;
   io.Fonts->AddFontFromFileTTF(kDefaultFontPath, ImGuiPainter::kBaseFontSize);
-
-  w->renderer_ = UiRenderer::Create(kDefaultFontPath, error);
+  OnRenderThread([&] {
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_CreateDeviceObjects();  // the font's texture too, before the first frame
+    w->imguiGlReady_ = true;
+    w->renderer_ = UiRenderer::Create(error);
+  });
   if (!w->renderer_) return nullptr;
-  w->painter_ = std::make_unique<ImGuiPainter>(w->renderer_->textures());
+
+  w->textures_ = std::make_unique<TextureNames>();
+  w->batcher_ = UiBatcher::Create(kDefaultFontPath, *w->textures_, error);
+  if (!w->batcher_) return nullptr;
+  w->painter_ = std::make_unique<ImGuiPainter>(*w->textures_);
   w->input_ = std::make_unique<PlayInput>();
   gui::SetPainter(w->painter_.get());
   SDL_StartTextInput();
@@ -102,9 +130,15 @@ Window::~Window() {
   gui::SetWindowSize(Vec2(0.0f));
   ui::SetScreenSize(Vec2(0.0f));
   painter_.reset();
-  renderer_.reset();
+  if (renderThread_) {
+    renderThread_->Call([this] {
+      renderer_.reset();
+      if (imguiGlReady_) ImGui_ImplOpenGL3_Shutdown();
+    });
+    SetRenderThread(nullptr);
+    renderThread_.reset();
+  }
   if (imguiReady_) {
-    ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }
@@ -112,6 +146,8 @@ Window::~Window() {
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+double Window::renderCpuSeconds() const { return renderThread_ ? renderThread_->cpuSeconds() : 0; }
 
 Vec2 Window::size() const { return size_; }
 
@@ -183,7 +219,6 @@ void Window::BeginFrame() {
   Input::SetMousePosition(mouse_);
   SDL_ShowCursor(Cursor::visible ? SDL_ENABLE : SDL_DISABLE);
   if (Screen::neverSleep()) SDL_DisableScreenSaver();
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   painter_->BeginPass(size_);
@@ -196,8 +231,11 @@ void Window::EndFrame() {
     ImGui::Render();
     passOpen_ = false;
   }
-  Draw();
-  SDL_GL_SwapWindow(window_);
+  // The frame before is done by the time the render thread takes this one.
+  renderThread_->Post([this, packet = Collect()] {
+    Draw(*packet);
+    SDL_GL_SwapWindow(window_);
+  });
 }
 
 void Window::Handle(const SDL_Event& event) {
@@ -273,27 +311,41 @@ void Window::Key(const SDL_Event& event, bool down) {
   ui::KeyBindings::Press(KeyName(key), down);
 }
 
-void Window::Draw() {
-  glViewport(0, 0, GLsizei(size_.x), GLsizei(size_.y));
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (scenePass_) scenePass_(size_);
+std::shared_ptr<FramePacket> Window::Collect() {
+  auto packet = std::make_shared<FramePacket>();
+  packet->size = size_;
+  if (scenePass_) packet->scene = scenePass_(size_);
   WidgetStates states;
   states.pressed = pressed_;
   states.keyFocused = ui::MenuFocus::focused();
   bool mouseInside = mouse_.x >= 0 && mouse_.y >= 0 && mouse_.x <= size_.x && mouse_.y <= size_.y;
   if (mouseInside && !painter_->pointerOverGui()) states.hovered = ui::Pointer::HitTest(mouse_).widget;
-  renderer_->Draw(ui::LayoutScreen(), size_, states);
-  if (ImDrawData* drawData = ImGui::GetDrawData()) ImGui_ImplOpenGL3_RenderDrawData(drawData);
+  packet->ui = batcher_->Build(ui::LayoutScreen(), states);
+  packet->gui = ImGuiFrame::Copy();
+  packet->textures = textures_->Take();  // after the GUI's pictures and the canvases'
+  return packet;
+}
+
+void Window::Draw(FramePacket& packet) {
+  renderer_->textures().Apply(packet.textures);
+  glViewport(0, 0, GLsizei(packet.size.x), GLsizei(packet.size.y));
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (packet.scene) packet.scene();
+  renderer_->Draw(packet.ui, packet.size);
+  packet.gui.Render(renderer_->textures());
 }
 
 bool Window::SaveScreenshot(const std::string& path, std::string& error) {
-  Draw();
-  int w = int(size_.x), h = int(size_.y);
+  std::shared_ptr<FramePacket> packet = Collect();
+  int w = int(packet->size.x), h = int(packet->size.y);
   std::vector<uint8_t> pixels(size_t(w) * h * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  renderThread_->Call([&] {
+    Draw(*packet);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  });
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the frame is opaque
   // GL's rows run from the bottom; the file's from the top.
   size_t stride = size_t(w) * 4;

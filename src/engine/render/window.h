@@ -3,6 +3,11 @@
 // the immediate-mode GUI. Each frame draws, in this order, the 3D pass (when one is set), the
 // active canvases of the world and the GUI on top.
 //
+// The GL context lives on a render thread of the window's own (render_thread.h): at the end of a
+// frame the main thread collects what it shows (the scene pass's solids, the canvases' batch, a
+// copy of the GUI's draw lists, the pictures that changed) and hands it over; the render thread
+// draws and swaps while the next frame runs, one frame at most behind.
+//
 // Input: the mouse and touches become the UI pointer (left button or first finger, their moves
 // while held as drags; the GUI takes clicks on its own buttons), keys become platform input under SDL's lower-case names
 // (Escape is the back key) through the player's key bindings, typed text goes to the focused
@@ -26,11 +31,16 @@ namespace qf::render {
 
 class ImGuiPainter;
 class PlayInput;
+class RenderThread;
+class TextureNames;
+class UiBatcher;
 class UiRenderer;
+struct FramePacket;
 
-// Draws the world before the UI, into a viewport of the given pixels, with the depth buffer
-// cleared; it sets up and leaves whatever GL state it needs.
-using ScenePass = std::function<void(Vec2 viewport)>;
+// Collects the world for a viewport of the given pixels, on the main thread, and answers its
+// drawing (none to draw nothing), which runs on the render thread before the UI, with the depth
+// buffer cleared, and sets up and leaves whatever GL state it needs.
+using ScenePass = std::function<std::function<void()>(Vec2 viewport)>;
 
 class Window {
  public:
@@ -47,10 +57,14 @@ class Window {
 
   // Before the world's frame: takes the events since the last frame and starts the GUI pass.
   void BeginFrame();
-  // After the world's frame: ends the GUI pass, draws and shows the frame.
+  // After the world's frame: ends the GUI pass and hands the frame to the render thread, which
+  // draws and shows it.
   void EndFrame();
-  // Draws the current state again and writes it to `path` as PNG.
+  // Draws the current state again and writes it to `path` as PNG, once the render thread has
+  // drawn it.
   bool SaveScreenshot(const std::string& path, std::string& error);
+  // The CPU time the render thread has used so far (for the benchmarks).
+  double renderCpuSeconds() const;
 
   Vec2 size() const;  // drawable pixels
   // False while the window has lost the focus or is minimised.
@@ -74,12 +88,18 @@ class Window {
   Vec2 FromWindow(float x, float y) const;  // window coordinates (y down) to UI pixels (y up)
   void SyncSize();
   void FollowScreen();  // the fullscreen and size the game asks for
-  void Draw();
+  // What the frame shows, collected on the main thread.
+  std::shared_ptr<FramePacket> Collect();
+  // The packet into the bound framebuffer, on the render thread.
+  void Draw(FramePacket& packet);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
-  bool imguiReady_ = false;
-  std::unique_ptr<UiRenderer> renderer_;
+  bool imguiReady_ = false, imguiGlReady_ = false;
+  std::unique_ptr<RenderThread> renderThread_;
+  std::unique_ptr<TextureNames> textures_;
+  std::unique_ptr<UiBatcher> batcher_;
+  std::unique_ptr<UiRenderer> renderer_;  // the render thread's
   std::unique_ptr<ImGuiPainter> painter_;
   std::unique_ptr<PlayInput> input_;  // movement keys and game controllers
   ScenePass scenePass_;
