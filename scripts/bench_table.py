@@ -1,13 +1,14 @@
-"""Prints the benchmark figures of a Google Benchmark JSON file as min / median / max over its
+"""Prints the benchmark figures of Google Benchmark JSON files as min / median / max over their
 repetitions, each beside its floor measured in the same run."""
 import json
 import statistics
 import sys
 
 runs = {}
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("run_type") == "iteration":
-        runs.setdefault(b["run_name"], []).append(b)
+for path in sys.argv[1:]:
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            runs.setdefault(b["run_name"], []).append(b)
 
 
 def figure(name, value):
@@ -48,6 +49,14 @@ ROWS = [
     ("", None, None, "empty main, the former libraries (ms)", "BM_EmptyMain/FormerLibraries/real_time", time_of),
     ("First driver answer (ms)", "BM_FirstDriverAnswer/min_time:1.000/manual_time", time_of,
      "empty main, the start's libraries (ms)", "BM_EmptyMain/StartLibraries/real_time", time_of),
+    ("Window fight 1920x1080, LP_NUM_THREADS=4 (fps)", "BM_WindowGameplayFrame/iterations:600/real_time", counter("fps"),
+     "clear + swap alone (fps)", "BM_WindowClearSwap/iterations:600/real_time", counter("fps")),
+    ("Window fight: main thread's CPU a frame (ms)", "BM_WindowGameplayFrame/iterations:600/real_time", counter("main_cpu_ms"),
+     "clear + swap alone (ms)", "BM_WindowClearSwap/iterations:600/real_time", counter("main_cpu_ms")),
+    ("Window fight: render thread's CPU a frame (ms)", "BM_WindowGameplayFrame/iterations:600/real_time", counter("render_cpu_ms"),
+     "clear + swap alone (ms)", "BM_WindowClearSwap/iterations:600/real_time", counter("render_cpu_ms")),
+    ("Window fight: whole process's CPU a frame (ms)", "BM_WindowGameplayFrame/iterations:600/real_time", counter("process_cpu_ms"),
+     "clear + swap alone (ms)", "BM_WindowClearSwap/iterations:600/real_time", counter("process_cpu_ms")),
 ]
 
 print("| Figure | min / median / max | Floor | min / median / max |")
