@@ -39,12 +39,6 @@ struct Pose {
 
 Pose PoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
 
-Vec3 LossyScale(const Transform& t) {
-  Vec3 scale = t.localScale;
-  for (const Transform* p = t.parent(); p; p = p->parent()) scale *= p->localScale;
-  return glm::abs(scale);
-}
-
 // Everything a collider's Bullet shape is made of; a change rebuilds it.
 struct ShapeKey {
   Vec3 center{0.0f};
@@ -55,7 +49,7 @@ struct ShapeKey {
 };
 
 ShapeKey KeyOf(const Collider& c) {
-  return {c.center, c.dimensions(), LossyScale(c.transform()), c.isTrigger};
+  return {c.center, c.dimensions(), glm::abs(c.transform().lossyScale()), c.isTrigger};
 }
 
 struct BodySettings {
