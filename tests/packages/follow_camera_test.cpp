@@ -2,6 +2,9 @@
 // current one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/world.h"
@@ -97,6 +100,50 @@ TEST_F(FollowCameraTest, AGrazedSolidBoxStopsTheCameraWhereTheWayEntersIt) {
     box->AddComponent<qf::BoxCollider>();
     Vec3 from(c.x, c.y, -5), to(c.x, c.y, 5);
     ExpectNear(FollowCamera::ClearOfSolids(from, to, 0), {c.x, c.y, c.entersAt}, 1e-4f);
+  }
+}
+
+// The camera keeps what it worked out of each box between frames; a box that changed since
+// stops it where it is now.
+TEST_F(FollowCameraTest, ABoxThatChangedSinceTheLastLookStopsTheCameraWhereItIsNow) {
+  struct Case {
+    const char* what;
+    std::function<void(qf::World& boxes, GameObject& holder, GameObject& box)> change;
+    float entersAt;  // z; above 5 when nothing is in the way
+  };
+  const Case cases[] = {
+      {"moved", [](qf::World&, GameObject&, GameObject& box) { box.transform.setLocalPosition({0, 0, 2}); }, 1.5f},
+      {"its holder moved", [](qf::World&, GameObject& holder, GameObject&) { holder.transform.setLocalPosition({0, 0, -2}); }, -2.5f},
+      {"its holder scaled", [](qf::World&, GameObject& holder, GameObject&) { holder.transform.setLocalScale(Vec3(3)); }, -1.5f},
+      {"grown", [](qf::World&, GameObject&, GameObject& box) { box.GetComponent<qf::render::MeshShape>()->size = Vec3(3); }, -1.5f},
+      {"moved under another holder",
+       [](qf::World& boxes, GameObject&, GameObject& box) {
+         GameObject* aside = boxes.CreateObject("Aside");
+         aside->transform.setLocalPosition({10, 0, 0});
+         box.SetParent(aside);
+       },
+       6},
+      {"hidden, another box further on",
+       [](qf::World& boxes, GameObject&, GameObject& box) {
+         box.SetActive(false);
+         GameObject* next = boxes.CreateObject("Next");
+         next->transform.setLocalPosition({0, 0, 3});
+         next->AddComponent<qf::render::MeshShape>();
+         next->AddComponent<qf::BoxCollider>();
+       },
+       2.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qf::World boxes;
+    GameObject* holder = boxes.CreateObject("Holder");
+    GameObject* box = boxes.CreateObject("Box", holder);
+    box->AddComponent<qf::render::MeshShape>();
+    box->AddComponent<qf::BoxCollider>();
+    const Vec3 from(0, 0, -5), to(0, 0, 5);
+    ExpectNear(FollowCamera::ClearOfSolids(from, to, 0), {0, 0, -0.5f}, 1e-4f);
+    c.change(boxes, *holder, *box);
+    ExpectNear(FollowCamera::ClearOfSolids(from, to, 0), {0, 0, std::min(c.entersAt, 5.0f)}, 1e-4f);
   }
 }
 
