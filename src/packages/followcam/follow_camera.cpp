@@ -75,10 +75,9 @@ const KnownBox& Known(size_t index, const qf::render::MeshShape& shape) {
   if (box.shape == &shape && box.placement == placement && SameBytes(box.center, shape.center) &&
       SameBytes(box.size, shape.size))
     return box;
-  box = {&shape, placement, shape.center, shape.size,
-         glm::scale(glm::translate(shape.gameObject()->transform.localToWorld(), shape.center), shape.size)};
-  box.middle = Vec3(box.frame[3]);
-  box.radius = 0.5f * (glm::length(Vec3(box.frame[0])) + glm::length(Vec3(box.frame[1])) + glm::length(Vec3(box.frame[2])));
+  const glm::mat4 frame = glm::scale(glm::translate(shape.gameObject()->transform.localToWorld(), shape.center), shape.size);
+  const float radius = 0.5f * (glm::length(Vec3(frame[0])) + glm::length(Vec3(frame[1])) + glm::length(Vec3(frame[2])));
+  box = {&shape, placement, shape.center, shape.size, frame, Vec3(frame[3]), radius, std::nullopt};
   return box;
 }
 
