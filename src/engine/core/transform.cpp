@@ -24,15 +24,29 @@ Transform* Transform::parent() const {
   return p ? &p->transform : nullptr;
 }
 
-const Transform::World& Transform::Fresh() const {
-  const Transform* p = parent();
-  const uint64_t parentVersion = p ? p->Fresh().version : 0;
+bool Transform::Current(const Transform* parent) const {
   // Versions are unique, so another parent (or none) never matches the one it was built from.
-  if (world_.ownChanges != changes_ || world_.parentVersion != parentVersion) {
+  return world_.ownChanges == changes_ && world_.parentVersion == (parent ? parent->world_.version : 0);
+}
+
+const Transform::World& Transform::Fresh() const {
+  // Most chains are current: checked in one pass up, without a call a level.
+  for (const Transform* t = this;;) {
+    const Transform* p = t->parent();
+    if (!t->Current(p)) return Remade();
+    if (!p) return world_;
+    t = p;
+  }
+}
+
+const Transform::World& Transform::Remade() const {
+  const Transform* p = parent();
+  if (p) p->Remade();
+  if (!Current(p)) {
     world_.version = NewVersion();
     world_.ownChanges = changes_;
     world_.parent = p;
-    world_.parentVersion = parentVersion;
+    world_.parentVersion = p ? p->world_.version : 0;
     world_.have = 0;
   }
   return world_;

@@ -81,6 +81,8 @@ class Transform {
   // The kept placement, made current for this transform and every ancestor; its values are
   // computed on demand by the accessors below, which expect a current chain.
   const World& Fresh() const;
+  const World& Remade() const;  // Fresh, for a chain some of which is not current
+  bool Current(const Transform* parent) const;  // whether what is kept was made from these
   const glm::mat4& Matrix() const;
   const glm::mat4& Inverse() const;
   const Quat& Rotation() const;
