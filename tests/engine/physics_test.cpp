@@ -254,6 +254,40 @@ TEST_F(PhysicsTest, BodyPassingThroughATriggerReportsEnterStayExitOnceEachToBoth
   }
 }
 
+// A collider is placed again only when its world placement changed; a change anywhere up its
+// chain moves it. The zone hangs two levels down, far from a ball at rest, and is brought over it.
+TEST_F(PhysicsTest, AStaticColliderGoesWhereverItsAncestorsTakeIt) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& grand, GameObject& parent, GameObject& zone)> bringOver;
+  };
+  const Case cases[] = {
+      {"moved itself", [](GameObject&, GameObject&, GameObject& zone) { zone.transform.setLocalPosition({-10, 0, 0}); }},
+      {"its parent moved", [](GameObject&, GameObject& parent, GameObject&) { parent.transform.setLocalPosition({-5, 0, 0}); }},
+      {"its grandparent turned",
+       [](GameObject& grand, GameObject&, GameObject&) { grand.transform.setLocalEulerAngles({0, 180, 0}); }},
+      {"moved to the root", [](GameObject&, GameObject&, GameObject& zone) { zone.SetParent(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qf::World own;
+    qf::Rigidbody* ball = Ball("Ball", {0, 0, 0});
+    ball->isKinematic = true;
+    GameObject* grand = Create("Grand");
+    grand->transform.setLocalPosition({5, 0, 0});
+    GameObject* parent = Create("Parent", grand);
+    parent->transform.setLocalPosition({5, 0, 0});
+    GameObject* zone = Zone({0, 0, 0});
+    zone->SetParent(parent);
+    auto* log = zone->AddComponent<ContactLog>();
+    Steps(3);
+    ASSERT_TRUE(log->events.empty());
+    c.bringOver(*grand, *parent, *zone);
+    Steps(1);
+    EXPECT_EQ(log->Count("TriggerEnter:Ball"), 1);
+  }
+}
+
 TEST_F(PhysicsTest, PartsOfOneBodyAndTwoStaticCollidersNeverReportEachOther) {
   GameObject* fighter = Create("Fighter");
   fighter->AddComponent<qf::CapsuleCollider>();
