@@ -8,7 +8,7 @@ namespace qf {
 
 namespace {
 
-enum Have : uint8_t { kMatrix = 1, kInverse = 2, kPosition = 4, kRotation = 8, kLossyScale = 16 };
+enum Have : uint8_t { kMatrix = 1, kInverse = 2, kPosition = 4, kRotation = 8 };
 
 // Versions are unique across all transforms, so a parent that is gone and another that took
 // its address are never taken for each other.
@@ -111,14 +111,10 @@ void Transform::setRotation(const Quat& world) {
 }
 
 Vec3 Transform::lossyScale() const {
-  const World& w = Fresh();
-  if (!(w.have & kLossyScale)) {
-    Vec3 scale = localScale_;
-    for (const Transform* p = w.parent; p; p = p->world_.parent) scale *= p->localScale_;
-    world_.lossyScale = scale;
-    world_.have |= kLossyScale;
-  }
-  return w.lossyScale;
+  // Not kept: walking the scales costs what checking the chain would.
+  Vec3 scale = localScale_;
+  for (const Transform* p = parent(); p; p = p->parent()) scale *= p->localScale_;
+  return scale;
 }
 
 Vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }

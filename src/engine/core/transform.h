@@ -1,7 +1,7 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent.
 //
-// The world placement (matrix, position, rotation, scale) is kept once computed, and computed
+// The world placement (matrix, its inverse, position, rotation) is kept once computed, and computed
 // again only when the transform's own values, one of its ancestors' or its parent changed:
 // each transform counts its own changes, and what it keeps is stamped with a number that is
 // new each time it is computed, so checking a chain is a compare per ancestor. The numbers
@@ -75,7 +75,6 @@ class Transform {
     glm::mat4 inverse{1.0f};
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 lossyScale{1.0f};
   };
 
   // The kept placement, made current for this transform and every ancestor; its values are
