@@ -65,20 +65,29 @@ bool SameBytes(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// The kept box at `index` of the live shapes, made again when the shape there is another one,
-// or it moved or changed its measures (compared as bytes: the numbers must be the same ones).
-const KnownBox& Known(size_t index, const qf::render::MeshShape& shape) {
-  static std::vector<KnownBox> known;
-  if (known.size() <= index) known.resize(index + 1);
-  KnownBox& box = known[index];
+// The box kept for `shape`, made again when it was another shape's, or the shape moved or
+// changed its measures (compared as bytes: the numbers must be the same ones).
+void Keep(KnownBox& box, const qf::render::MeshShape& shape) {
   const uint64_t placement = shape.gameObject()->transform.worldVersion();
   if (box.shape == &shape && box.placement == placement && SameBytes(box.center, shape.center) &&
       SameBytes(box.size, shape.size))
-    return box;
+    return;
   const glm::mat4 frame = glm::scale(glm::translate(shape.gameObject()->transform.localToWorld(), shape.center), shape.size);
   const float radius = 0.5f * (glm::length(Vec3(frame[0])) + glm::length(Vec3(frame[1])) + glm::length(Vec3(frame[2])));
   box = {&shape, placement, shape.center, shape.size, frame, Vec3(frame[3]), radius, std::nullopt};
-  return box;
+}
+
+// The live box shapes as kept, made current; one entry a live shape, without a shape for the
+// spheres and capsules.
+const std::vector<KnownBox>& BoxesNow() {
+  static std::vector<KnownBox> known;
+  const auto& shapes = qf::render::MeshShape::live();
+  known.resize(shapes.size());
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    if (shapes[i]->shape == qf::render::MeshShape::Kind::Box) Keep(known[i], *shapes[i]);
+    else known[i].shape = nullptr;
+  }
+  return known;
 }
 
 // Whether the segment passes within the sphere round the box; a box it misses by more is left
@@ -113,17 +122,12 @@ float EntryAlong(const KnownBox& box, Vec3 from, Vec3 to) {
   return enter > 0 ? enter : 2;
 }
 
-}  // namespace
-
-Vec3 FollowCamera::ClearOfSolids(Vec3 from, Vec3 to, float clearance) {
+Vec3 ClearOf(const std::vector<KnownBox>& boxes, Vec3 from, Vec3 to, float clearance) {
   float nearest = 2;
-  const auto& shapes = qf::render::MeshShape::live();
-  for (size_t i = 0; i < shapes.size(); ++i) {
-    if (shapes[i]->shape != qf::render::MeshShape::Kind::Box) continue;
-    const KnownBox& box = Known(i, *shapes[i]);
-    if (!PassesNear(box, from, to)) continue;
+  for (const KnownBox& box : boxes) {
+    if (!box.shape || !PassesNear(box, from, to)) continue;
     // Whether the box is solid is asked last: its components are searched each time.
-    if (float entry = EntryAlong(box, from, to); entry < nearest && IsSolid(*shapes[i])) nearest = entry;
+    if (float entry = EntryAlong(box, from, to); entry < nearest && IsSolid(*box.shape)) nearest = entry;
   }
   if (nearest > 1) return to;
   float length = glm::length(to - from);
@@ -131,12 +135,18 @@ Vec3 FollowCamera::ClearOfSolids(Vec3 from, Vec3 to, float clearance) {
   return from + (to - from) * (length > 0 ? kept / length : 0.0f);
 }
 
+}  // namespace
+
+Vec3 FollowCamera::ClearOfSolids(Vec3 from, Vec3 to, float clearance) { return ClearOf(BoxesNow(), from, to, clearance); }
+
 Vec3 FollowCamera::Unblocked(Vec3 from, Vec3 wanted) const {
-  Vec3 kept = ClearOfSolids(from, wanted, clearance);
+  // Nothing moves between the two looks, so the boxes are made current once.
+  const std::vector<KnownBox>& boxes = BoxesNow();
+  Vec3 kept = ClearOf(boxes, from, wanted, clearance);
   float lost = glm::length(wanted - from) - glm::length(kept - from);
   if (lost <= 0) return kept;
   // Pulled in, it rises by as much as it lost, so it looks down on the target from over it.
-  return ClearOfSolids(from, kept + Vec3(0, lost, 0), clearance);
+  return ClearOf(boxes, from, kept + Vec3(0, lost, 0), clearance);
 }
 
 float FollowCamera::WantedYaw() const { return YawOf(target->transform.forward()); }
