@@ -95,9 +95,12 @@ Vec3 Transform::position() const {
   return w.position;
 }
 
+// A set needs its parent's placement only: this transform's own is made stale by the set.
 void Transform::setPosition(const Vec3& world) {
-  const Transform* p = Fresh().parent;
-  setLocalPosition(p ? Vec3(p->Inverse() * glm::vec4(world, 1.0f)) : world);
+  const Transform* p = parent();
+  if (!p) return setLocalPosition(world);
+  p->Fresh();
+  setLocalPosition(Vec3(p->Inverse() * glm::vec4(world, 1.0f)));
 }
 
 Quat Transform::rotation() const {
@@ -106,8 +109,10 @@ Quat Transform::rotation() const {
 }
 
 void Transform::setRotation(const Quat& world) {
-  const Transform* p = Fresh().parent;
-  setLocalRotation(p ? glm::inverse(p->Rotation()) * world : world);
+  const Transform* p = parent();
+  if (!p) return setLocalRotation(world);
+  p->Fresh();
+  setLocalRotation(glm::inverse(p->Rotation()) * world);
 }
 
 Vec3 Transform::lossyScale() const {
