@@ -106,6 +106,7 @@ TEST(TransformTest, AKeptWorldPlacementFollowsEveryChangeUpItsChain) {
       {"its parent destroyed, a new one in its place",
        [](Chain& c) {
          c.child->SetParent(nullptr);
+         c.child->transform.localToWorld();  // asked as a root, then under a parent never asked
          qf::Destroy(c.parent);
          c.world.Frame(1.0 / 60);
          GameObject* again = c.world.CreateObject("Parent", c.grand);
