@@ -120,9 +120,9 @@ class SceneBuilder : public RefResolver {
       } catch (const FieldError& e) {
         Fail(&object, "transform \"" + key + "\": " + e.what());
       }
-      if (key == "position") object.transform.localPosition = v;
+      if (key == "position") object.transform.setLocalPosition(v);
       else if (key == "rotation") object.transform.setLocalEulerAngles(v);
-      else if (key == "scale") object.transform.localScale = v;
+      else if (key == "scale") object.transform.setLocalScale(v);
       else Fail(&object, "transform has no \"" + key + "\" (position, rotation, scale)");
     }
   }
