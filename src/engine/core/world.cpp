@@ -55,6 +55,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects) {
     if (!object->parent_ || object->parent_->inWorld_) roots.push_back(object.get());
   for (auto& object : objects) {
     object->inWorld_ = true;
+    tags_.Joined(*object);
     objects_.push_back(std::move(object));
   }
   // Activation runs parents before children, in file order.
@@ -225,10 +226,11 @@ void World::EndOfFrame() {
     std::erase_if(pendingDestroy_, [](GameObject* o) { return !o->inWorld_; });
     std::erase_if(pendingComponentDestroy_, [](Component* c) { return !c->owner_->inWorld_; });
     PurgeStartQueue();
-    std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inWorld_; });
+    FreeFinishedObjects();
   }
   scenes.EndOfFrame();
   if (hookListsDirty_) CompactHookLists();
+  tags_.Compact();
   Prefs::CommitFrame();
 }
 
@@ -302,6 +304,7 @@ void World::FinishDestroy(GameObject& object) {
   }
   if (object.parent_ && !object.parent_->destroyed_) std::erase(object.parent_->children_, &object);
   object.inWorld_ = false;
+  tags_.Left(object);
 }
 
 void World::DestroyScene() {
@@ -314,8 +317,13 @@ void World::DestroyScene() {
   std::erase_if(pendingComponentDestroy_, [](Component* c) { return !c->owner_->inWorld_; });
   std::erase_if(timedDestroys_, [](auto& t) { return !t.object || !t.object->inWorld_; });
   PurgeStartQueue();
-  std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inWorld_; });
+  FreeFinishedObjects();
   if (hookListsDirty_) CompactHookLists();
+}
+
+void World::FreeFinishedObjects() {
+  tags_.Compact();  // while the objects that left are there to be asked
+  std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inWorld_; });
 }
 
 void World::SendApplicationPause(bool paused) {

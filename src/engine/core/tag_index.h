@@ -1,0 +1,50 @@
+#pragma once
+// The world's objects by tag, so a search by tag reads only the objects holding it. Each list is
+// in world order (the order objects came into the world), which is the order a search answers.
+//
+// Entries are dropped lazily: an object that leaves the world or changes its tag stays on its
+// old list until Compact, which the world runs before it frees objects. A search checks each
+// entry it reads, as a search of the whole world would.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace qf {
+
+class GameObject;
+
+class TagIndex {
+ public:
+  // `object` came into the world, after every object already in it.
+  void Joined(GameObject& object);
+  // `object`, in the world, had the tag `from` and now has another.
+  void Retagged(GameObject& object, std::string_view from);
+  // `object` left the world.
+  void Left(const GameObject& object);
+  // Drops the entries of objects that left the world or hold another tag now.
+  void Compact();
+
+  // Every object of the world holding `tag`, in world order, and perhaps objects that held it
+  // or left the world since the last Compact.
+  const std::vector<GameObject*>& Listed(std::string_view tag) const;
+
+ private:
+  struct List {
+    std::vector<GameObject*> objects;
+    bool stale = false;  // may hold objects that no longer belong
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  List* Find(std::string_view tag);
+  List& ListOf(std::string_view tag);
+
+  std::unordered_map<std::string, List, Hash, std::equal_to<>> lists_;
+  bool stale_ = false;  // some list is
+  uint64_t nextOrder_ = 0;
+};
+
+}  // namespace qf
