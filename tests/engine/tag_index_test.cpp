@@ -112,11 +112,11 @@ TEST_P(TagSearchTable, AnswersAsAScanOfTheWorld) {
   Frame();
   EXPECT_TRUE(SearchesMatchScan()) << "after the frame";
   EXPECT_EQ(ProbeTagOnDestroy::mismatches, 0) << "searched from OnDestroy " << ProbeTagOnDestroy::searches << " times";
-  // Once a frame has ended, a list holds the objects holding its tag and no other.
+  // Once a frame has ended, a list holds the active objects holding its tag and no other.
   for (const char* tag : kTags) {
     Objects holders;
     for (auto& o : world.objects())
-      if (o->tag == tag) holders.push_back(o.get());
+      if (o->activeInHierarchy() && o->tag == tag) holders.push_back(o.get());
     EXPECT_EQ(world.tags().Listed(tag), holders) << tag;
   }
 }
@@ -164,6 +164,20 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"Activated", [](TagSearchTest& t) {
                   t.Find("Group")->SetActive(true);
                   t.Find("B")->SetActive(true);
+                }},
+        TagCase{"RetaggedWhileHiddenThenShown", [](TagSearchTest& t) {
+                  t.Find("Group/G2")->tag = "Enemy";
+                  t.Find("A")->SetActive(false);
+                  t.Find("A")->tag = "UI";
+                  t.Find("Group")->SetActive(true);
+                  t.Find("A")->SetActive(true);
+                }},
+        TagCase{"HiddenAndShownAgain", [](TagSearchTest& t) {
+                  t.Find("Keeper")->SetActive(false);
+                  t.Find("Keeper")->SetActive(true);
+                  t.Find("A")->SetActive(false);
+                  t.Frame();
+                  t.Find("A")->SetActive(true);
                 }},
         TagCase{"Destroyed", [](TagSearchTest& t) {
                   qf::Destroy(t.Find("A"));

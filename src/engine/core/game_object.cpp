@@ -12,7 +12,7 @@ namespace qf {
 Tag& Tag::operator=(std::string_view value) {
   if (value_ == value) return *this;
   std::string from = std::exchange(value_, std::string(value));
-  if (owner_.inWorld_) World::Current().tags().Retagged(owner_, from);
+  if (owner_.activeInHierarchy_) World::Current().tags().Retagged(owner_, from);
   return *this;
 }
 

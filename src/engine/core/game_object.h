@@ -19,8 +19,8 @@ class GameObject;
 class TagIndex;
 void DontDestroyOnLoad(GameObject* object);
 
-// An object's tag. It reads as a string; setting it keeps the world's index of objects by tag
-// (see tag_index.h) up to date, so a search by tag reads only the objects holding it.
+// An object's tag. It reads as a string; setting it keeps the world's index of active objects by
+// tag (see tag_index.h) up to date, so a search by tag reads only the shown objects holding it.
 class Tag {
  public:
   explicit Tag(GameObject& owner) : owner_(owner) {}

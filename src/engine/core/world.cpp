@@ -63,6 +63,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects) {
 }
 
 void World::Activate(GameObject& object) {
+  tags_.Shown(object);
   // Index loop: Awake may add components to this object.
   for (size_t i = 0; i < object.components_.size(); ++i) {
     if (!object.activeInHierarchy_) return;  // a hook deactivated the object
@@ -77,6 +78,7 @@ void World::Activate(GameObject& object) {
 }
 
 void World::Deactivate(GameObject& object) {
+  tags_.Hidden(object);
   for (size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     routines.StopAll(&c);
@@ -304,7 +306,6 @@ void World::FinishDestroy(GameObject& object) {
   }
   if (object.parent_ && !object.parent_->destroyed_) std::erase(object.parent_->children_, &object);
   object.inWorld_ = false;
-  tags_.Left(object);
 }
 
 void World::DestroyScene() {
