@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -46,9 +45,12 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error)
     if (error) *error = path + ": cannot be read";
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  // Straight into a string of the file's size: through a string stream it was copied twice. A
+  // file that shrank meanwhile ends where its text does.
+  std::string text(size, '\0');
+  in.read(text.data(), std::streamsize(size));
+  text.resize(size_t(in.gcount()));
+  return text;
 }
 
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
