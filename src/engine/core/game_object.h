@@ -59,6 +59,8 @@ class GameObject : public Object {
   GameObject* root();
   bool persistent() const;
   bool destroyed() const { return destroyed_; }
+  // Grows in the order objects come into the world (the order of World::objects()).
+  uint64_t worldOrder() const { return worldOrder_; }
   std::string Path() const;  // "Canvas/Panel/Button"
   bool HasPath(std::string_view path) const;  // Path() == path, without building it
 

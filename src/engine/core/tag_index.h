@@ -47,7 +47,8 @@ class TagIndex {
 
   std::unordered_map<std::string, List, Hash, std::equal_to<>> lists_;
   bool stale_ = false;  // some list is
-  uint64_t nextOrder_ = 0;
+  // Counted over the whole run, so no order is given twice, not even by another world.
+  static inline uint64_t nextOrder_ = 0;
 };
 
 }  // namespace qf
