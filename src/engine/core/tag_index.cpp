@@ -37,7 +37,9 @@ void TagIndex::Retagged(GameObject& object, std::string_view from) {
 
 void TagIndex::Compact() {
   if (!stale_) return;
-  for (auto& [tag, list] : lists_) {
+  for (auto& entry : lists_) {
+    const std::string& tag = entry.first;
+    List& list = entry.second;
     if (!list.stale) continue;
     std::erase_if(list.objects, [&](const GameObject* o) { return !o->activeInHierarchy_ || o->tag != tag; });
     list.stale = false;
