@@ -89,7 +89,7 @@ const Holders& HoldersOf(std::string_view path) {
   if (it == byPath.end()) it = byPath.emplace(std::string(path), Holders{}).first;
   Holders& holders = it->second;
   const World& world = World::Current();
-  if (holders.world != &world) holders = {&world};
+  if (holders.world != &world) holders = {&world, 0, {}};
   std::erase_if(holders.found, [](auto& ref) { return !ref; });
   auto& objects = world.objects();
   auto fresh = objects.end();
