@@ -24,6 +24,15 @@ struct SetActiveSelf {
     o.SetActive(active);
   }
 };
+struct GetTag { Json operator()(const GameObject& o) const { return o.tag.str(); } };
+struct SetTag {
+  void operator()(GameObject& o, const Json& j) const {
+    std::string tag;
+    detail::NoRefs none;
+    ValueTraits<std::string>::Set(tag, j, none);
+    o.tag = tag;
+  }
+};
 struct GetActiveInHierarchy { Json operator()(const GameObject& o) const { return o.activeInHierarchy(); } };
 struct ReadOnly {
   void operator()(GameObject&, const Json&) const { throw FieldError("read-only"); }
@@ -100,7 +109,7 @@ PathNode StepInto(GameObject* o, std::string_view key) {
   if (!o) return {};
   if (key == "gameObject") return PathNode::Of(o);
   if (key == "name") return {nullptr, nullptr, &o->name, OpsOf<std::string>()};
-  if (key == "tag") return {nullptr, nullptr, &o->tag, OpsOf<std::string>()};
+  if (key == "tag") return {nullptr, nullptr, o, ComputedOps("string", GetTag{}, SetTag{})};
   if (key == "layer") return {nullptr, nullptr, &o->layer, OpsOf<int>()};
   if (key == "activeSelf") return {nullptr, nullptr, o, ComputedOps("bool", GetActiveSelf{}, SetActiveSelf{})};
   if (key == "activeInHierarchy") return {nullptr, nullptr, o, ComputedOps("bool", GetActiveInHierarchy{}, ReadOnly{})};
