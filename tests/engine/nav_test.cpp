@@ -140,6 +140,56 @@ TEST_F(NavAgentTest, PlansAgainWhenAnObstacleAppearsInTheWay) {
   EXPECT_NEAR(glm::distance(agent->transform().position(), Vec3(3, 0, 0)), 0.0f, 1e-3f);
 }
 
+// An obstacle's footprint follows every way its box can move on the ground after it was first
+// read: its own place, its parent's place, turn and scale, and its box's size and centre.
+TEST_F(NavAgentTest, AnObstaclesFootprintFollowsItsBoxAndEveryAncestor) {
+  struct Case {
+    const char* change;
+    void (*apply)(GameObject& street, qf::NavMeshObstacle& wall);
+    qf::Footprint expected;
+  };
+  const Case cases[] = {
+      {"own place", [](GameObject&, qf::NavMeshObstacle& w) { w.transform().setLocalPosition({2, 0, 0}); },
+       {{2, 0}, {0.25f, 5}, 0}},
+      {"parent moved", [](GameObject& s, qf::NavMeshObstacle&) { s.transform.setLocalPosition({1, 0, 4}); },
+       {{2, 4}, {0.25f, 5}, 0}},
+      {"parent scaled", [](GameObject& s, qf::NavMeshObstacle&) { s.transform.setLocalScale({2, 1, 2}); },
+       {{2, 0}, {0.5f, 10}, 0}},
+      {"box resized", [](GameObject&, qf::NavMeshObstacle& w) { w.size = {1, 2, 4}; }, {{1, 0}, {0.5f, 2}, 0}},
+      {"box moved in its frame", [](GameObject&, qf::NavMeshObstacle& w) { w.center = {0, 0, 3}; },
+       {{1, 3}, {0.25f, 5}, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    qf::World local;
+    GameObject* street = local.CreateObject("Street");
+    GameObject* wall = local.CreateObject("Wall");
+    wall->SetParent(street);
+    wall->transform.setLocalPosition({1, 0, 0});
+    auto* obstacle = wall->AddComponent<qf::NavMeshObstacle>();
+    obstacle->size = {0.5f, 2, 10};
+    ASSERT_EQ(obstacle->footprint(), (qf::Footprint{{1, 0}, {0.25f, 5}, 0}));
+    c.apply(*street, *obstacle);
+    qf::Footprint now = obstacle->footprint();
+    EXPECT_NEAR(now.center.x, c.expected.center.x, 1e-5f);
+    EXPECT_NEAR(now.center.y, c.expected.center.y, 1e-5f);
+    EXPECT_NEAR(now.halfSize.x, c.expected.halfSize.x, 1e-5f);
+    EXPECT_NEAR(now.halfSize.y, c.expected.halfSize.y, 1e-5f);
+  }
+  // Turned by a grandparent a quarter round: the wall now runs along x.
+  qf::World local;
+  GameObject* city = local.CreateObject("City");
+  GameObject* street = local.CreateObject("Street");
+  street->SetParent(city);
+  GameObject* wall = local.CreateObject("Wall");
+  wall->SetParent(street);
+  auto* obstacle = wall->AddComponent<qf::NavMeshObstacle>();
+  obstacle->size = {0.5f, 2, 10};
+  ASSERT_NEAR(obstacle->footprint().yaw, 0.0f, 1e-6f);
+  city->transform.setLocalEulerAngles({0, 90, 0});
+  EXPECT_NEAR(obstacle->footprint().yaw, glm::half_pi<float>(), 1e-5f);
+}
+
 TEST_F(NavAgentTest, HoldsStillWhileStoppedOrPausedAndTurnsNoFasterThanItsAngularSpeed) {
   qf::NavMeshAgent* agent = Agent({0, 0, 0});
   agent->angularSpeed = 90;

@@ -9,6 +9,13 @@
 namespace qf {
 
 Footprint NavMeshObstacle::footprint() const {
+  const uint64_t placement = transform().worldVersion();
+  if (kept_.placement != placement || kept_.center != center || kept_.size != size)
+    kept_ = {placement, center, size, Measure()};
+  return kept_.footprint;
+}
+
+Footprint NavMeshObstacle::Measure() const {
   const Transform& t = transform();
   const Vec3 scale = glm::abs(t.lossyScale());
   const Quat rotation = t.rotation();
