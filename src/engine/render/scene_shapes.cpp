@@ -69,8 +69,8 @@ bool Figure::KeptReading::Is(const PoseReading& now) const {
 
 void Figure::KeptReading::Keep(const PoseReading& now) {
   kept = true;
-  state = now.state;
-  from = now.from;
+  if (state != now.state) state = now.state;  // mostly the same state, on in its clip
+  if (from != now.from) from = now.from;
   phase = now.phase;
   fromPhase = now.fromPhase;
   weight = now.weight;
