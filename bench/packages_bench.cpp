@@ -49,7 +49,7 @@ void Capsule(GameObject& object) {
 
 void BuildFight(qf::World& world, int enemies) {
   GameObject* ground = world.CreateObject("Ground");
-  ground->transform.localPosition = {0, -0.5f, 0};
+  ground->transform.setLocalPosition({0, -0.5f, 0});
   ground->AddComponent<qf::BoxCollider>()->size = {80, 1, 80};
   GameObject* fighter = world.CreateObject("Fighter");
   fighter->tag = "Player";
@@ -68,7 +68,7 @@ void BuildFight(qf::World& world, int enemies) {
     GameObject* enemy = world.CreateObject("Enemy" + std::to_string(i));
     enemy->tag = "Respawn";
     float angle = 6.2832f * float(i) / float(enemies);
-    enemy->transform.localPosition = {12 * std::sin(angle), 0, 12 * std::cos(angle)};
+    enemy->transform.setLocalPosition({12 * std::sin(angle), 0, 12 * std::cos(angle)});
     Capsule(*enemy);
     enemy->AddComponent<qf::Rigidbody>()->isKinematic = true;
     enemy->AddComponent<qf::NavMeshAgent>()->stoppingDistance = 0.8f;
@@ -77,7 +77,7 @@ void BuildFight(qf::World& world, int enemies) {
     auto* ai = enemy->AddComponent<EnemyAI>();
     ai->detectRange = 30;
     GameObject* fist = world.CreateObject("Fist", enemy);
-    fist->transform.localPosition = {0.3f, 1.2f, 0.5f};
+    fist->transform.setLocalPosition({0.3f, 1.2f, 0.5f});
     auto* sphere = fist->AddComponent<qf::SphereCollider>();
     sphere->radius = 0.15f;
     sphere->isTrigger = true;

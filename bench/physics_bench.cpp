@@ -24,18 +24,18 @@ std::vector<Vec3> CrateSpots() {
 
 void BuildArena(qf::World& world, int characters) {
   qf::GameObject* ground = world.CreateObject("Ground");
-  ground->transform.localPosition = {0, -0.5f, 0};
+  ground->transform.setLocalPosition({0, -0.5f, 0});
   ground->AddComponent<qf::BoxCollider>()->size = {100, 1, 100};
   int n = 0;
   for (Vec3 at : CrateSpots()) {
     qf::GameObject* crate = world.CreateObject("Crate");
-    crate->transform.localPosition = at;
+    crate->transform.setLocalPosition(at);
     crate->transform.setLocalEulerAngles({0, float(7 * n++), 0});
     crate->AddComponent<qf::BoxCollider>()->size = {3, 1.5f, 3};
   }
   for (int i = 0; i < characters; ++i) {
     qf::GameObject* fighter = world.CreateObject("Fighter");
-    fighter->transform.localPosition = {-45.0f + 4.5f * float(i % 20), 0.0f, -45.0f + 9.0f * float(i / 20) + 2.0f};
+    fighter->transform.setLocalPosition({-45.0f + 4.5f * float(i % 20), 0.0f, -45.0f + 9.0f * float(i / 20) + 2.0f});
     auto* capsule = fighter->AddComponent<qf::CapsuleCollider>();
     capsule->center = {0, 0.9f, 0};
     capsule->radius = 0.35f;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -63,28 +65,38 @@ constexpr int kHarmlessStrikes = 3;
 constexpr int kComboEvery = 4;
 constexpr double kBackOffSeconds = 0.4;
 
-// The objects holding a path, in world order, active or not, as a search last found them.
+// The objects holding a path, in world order, active or not, as searches found them.
 struct Holders {
   const World* world = nullptr;
-  size_t objects = 0;  // how many objects the world held then
+  uint64_t lookedAtBefore = 0;  // the world order of the first object not looked at yet
   std::vector<Ref<GameObject>> found;
 };
 
+struct PathHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // The bot asks for the same few controls and panels by path every frame of a fight, and a search
-// by path reads every object of the world. So the objects holding each path are kept, and looked
-// for again once the world holds another number of objects (a scene load, a prefab made, an
-// object destroyed) or one of them is gone; the first of them shown is what GameObject::Find
-// would answer.
-const Holders& HoldersOf(const char* path) {
-  static std::unordered_map<std::string, Holders> byPath;
-  Holders& holders = byPath[path];
+// by path reads every object of the world. So the objects holding each path are kept: those gone
+// are dropped, and only the objects that came into the world since the last look (at the end of
+// the world's list) are looked at. The first of them shown is what GameObject::Find would answer,
+// unless an object gained the path by a rename or a new parent after it was looked at (nothing
+// in the game renames or moves a control).
+const Holders& HoldersOf(std::string_view path) {
+  static std::unordered_map<std::string, Holders, PathHash, std::equal_to<>> byPath;
+  auto it = byPath.find(path);
+  if (it == byPath.end()) it = byPath.emplace(std::string(path), Holders{}).first;
+  Holders& holders = it->second;
   const World& world = World::Current();
-  bool gone = std::any_of(holders.found.begin(), holders.found.end(), [](auto& ref) { return !ref; });
-  if (holders.world == &world && holders.objects == world.objects().size() && !holders.found.empty() && !gone)
-    return holders;
-  holders = {&world, world.objects().size(), {}};
-  for (auto& object : world.objects())
-    if (!object->destroyed() && object->HasPath(path)) holders.found.emplace_back(object.get());
+  if (holders.world != &world) holders = {&world, 0, {}};
+  std::erase_if(holders.found, [](auto& ref) { return !ref; });
+  auto& objects = world.objects();
+  auto fresh = objects.end();
+  while (fresh != objects.begin() && (*std::prev(fresh))->worldOrder() >= holders.lookedAtBefore) --fresh;
+  for (; fresh != objects.end(); ++fresh)
+    if (!(*fresh)->destroyed() && (*fresh)->HasPath(path)) holders.found.emplace_back(fresh->get());
+  if (!objects.empty()) holders.lookedAtBefore = objects.back()->worldOrder() + 1;
   return holders;
 }
 

@@ -25,13 +25,14 @@ void TweenPosition::MoveUI() {
   qf::ui::Place(*gameObject());
   qf::ui::Place(*rootCanvasRect->gameObject());
   qf::ui::Rect size = myRect ? myRect->rect() : qf::ui::Rect{};
-  Vec3& at = transform().localPosition;
+  Vec3 at = transform().localPosition();
   switch (transitionInType) {
     case TransitionType::SlideFromLeft: at.x -= size.width(); break;
     case TransitionType::SlideFromRight: at.x += size.width(); break;
     case TransitionType::SlideFromTop: at.y += size.height(); break;
     case TransitionType::SlideFromBottom: at.y -= size.height(); break;
   }
+  transform().setLocalPosition(at);
   Run(tween::Move(*gameObject(), rootCanvasRect->transform().position(), speed));
 }
 

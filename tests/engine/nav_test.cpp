@@ -88,14 +88,14 @@ class NavAgentTest : public ::testing::Test {
 
   GameObject* Wall(Vec3 at, Vec3 size) {
     GameObject* wall = world.CreateObject("Wall");
-    wall->transform.localPosition = at;
+    wall->transform.setLocalPosition(at);
     wall->AddComponent<qf::NavMeshObstacle>()->size = size;
     return wall;
   }
 
   qf::NavMeshAgent* Agent(Vec3 at) {
     GameObject* walker = world.CreateObject("Walker");
-    walker->transform.localPosition = at;
+    walker->transform.setLocalPosition(at);
     return walker->AddComponent<qf::NavMeshAgent>();
   }
 

@@ -71,7 +71,7 @@ class PhysicsTest : public ::testing::Test {
 
   GameObject* Ground() {
     GameObject* ground = Create("Ground");
-    ground->transform.localPosition = {0, -0.5f, 0};
+    ground->transform.setLocalPosition({0, -0.5f, 0});
     ground->AddComponent<qf::BoxCollider>()->size = {40, 1, 40};
     return ground;
   }
@@ -79,14 +79,14 @@ class PhysicsTest : public ::testing::Test {
   // A ball of radius 0.5 with a rigid body.
   qf::Rigidbody* Ball(const std::string& name, Vec3 at) {
     GameObject* ball = Create(name);
-    ball->transform.localPosition = at;
+    ball->transform.setLocalPosition(at);
     ball->AddComponent<qf::SphereCollider>();
     return ball->AddComponent<qf::Rigidbody>();
   }
 
   GameObject* Zone(Vec3 at) {
     GameObject* zone = Create("Zone");
-    zone->transform.localPosition = at;
+    zone->transform.setLocalPosition(at);
     auto* box = zone->AddComponent<qf::BoxCollider>();
     box->size = {2, 2, 2};
     box->isTrigger = true;
@@ -123,7 +123,7 @@ TEST_F(PhysicsTest, ShapesRestAtTheHeightTheirCentreAndScaleGive) {
          c->height = 1.8f;
        }, 0.0f},
       {"sphere of a doubled object", [](GameObject& o) {
-         o.transform.localScale = Vec3(2);
+         o.transform.setLocalScale(Vec3(2));
          o.AddComponent<qf::SphereCollider>();
        }, 1.0f},
       {"box turned on its long side", [](GameObject& o) {
@@ -135,7 +135,7 @@ TEST_F(PhysicsTest, ShapesRestAtTheHeightTheirCentreAndScaleGive) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     GameObject* object = Create(c.name);
-    object->transform.localPosition = {x += 5, 4, 0};
+    object->transform.setLocalPosition({x += 5, 4, 0});
     c.shape(*object);
     auto* rb = object->AddComponent<qf::Rigidbody>();
     rb->freezeRotationX = rb->freezeRotationY = rb->freezeRotationZ = true;
@@ -188,7 +188,7 @@ TEST_F(PhysicsTest, FrozenRotationKeepsATiltedCapsuleFromToppling) {
   for (bool frozen : {false, true}) {
     SCOPED_TRACE(frozen ? "frozen" : "free");
     GameObject* pole = world.CreateObject("Pole");
-    pole->transform.localPosition = {frozen ? 5.0f : -5.0f, 1.2f, 0};
+    pole->transform.setLocalPosition({frozen ? 5.0f : -5.0f, 1.2f, 0});
     pole->transform.setLocalEulerAngles({0, 0, 20});
     pole->AddComponent<qf::CapsuleCollider>();
     auto* rb = pole->AddComponent<qf::Rigidbody>();
@@ -205,7 +205,7 @@ TEST_F(PhysicsTest, TransformMovedByGameCodeMovesTheDynamicBody) {
   qf::Rigidbody* ball = Ball("Ball", {0, 0, 0});
   ball->useGravity = false;
   Steps(2);
-  ball->transform().localPosition = {7, 1, -3};
+  ball->transform().setLocalPosition({7, 1, -3});
   Steps(2);
   EXPECT_EQ(ball->transform().position(), Vec3(7, 1, -3));
 }
@@ -251,6 +251,40 @@ TEST_F(PhysicsTest, BodyPassingThroughATriggerReportsEnterStayExitOnceEachToBoth
     EXPECT_EQ(log->events.front(), "TriggerEnter:" + o);
     EXPECT_EQ(log->events.back(), "TriggerExit:" + o);
     EXPECT_EQ(log->Count("CollisionEnter:" + o), 0);
+  }
+}
+
+// A collider is placed again only when its world placement changed; a change anywhere up its
+// chain moves it. The zone hangs two levels down, far from a ball at rest, and is brought over it.
+TEST_F(PhysicsTest, AStaticColliderGoesWhereverItsAncestorsTakeIt) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& grand, GameObject& parent, GameObject& zone)> bringOver;
+  };
+  const Case cases[] = {
+      {"moved itself", [](GameObject&, GameObject&, GameObject& zone) { zone.transform.setLocalPosition({-10, 0, 0}); }},
+      {"its parent moved", [](GameObject&, GameObject& parent, GameObject&) { parent.transform.setLocalPosition({-5, 0, 0}); }},
+      {"its grandparent turned",
+       [](GameObject& grand, GameObject&, GameObject&) { grand.transform.setLocalEulerAngles({0, 180, 0}); }},
+      {"moved to the root", [](GameObject&, GameObject&, GameObject& zone) { zone.SetParent(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qf::World own;
+    qf::Rigidbody* ball = Ball("Ball", {0, 0, 0});
+    ball->isKinematic = true;
+    GameObject* grand = Create("Grand");
+    grand->transform.setLocalPosition({5, 0, 0});
+    GameObject* parent = Create("Parent", grand);
+    parent->transform.setLocalPosition({5, 0, 0});
+    GameObject* zone = Zone({0, 0, 0});
+    zone->SetParent(parent);
+    auto* log = zone->AddComponent<ContactLog>();
+    Steps(3);
+    ASSERT_TRUE(log->events.empty());
+    c.bringOver(*grand, *parent, *zone);
+    Steps(1);
+    EXPECT_EQ(log->Count("TriggerEnter:Ball"), 1);
   }
 }
 

@@ -264,8 +264,8 @@ TEST_F(SceneTest, FieldsReferencesAndWiringAreReadFromTheFile) {
   auto* fields = hero->GetComponent<ProbeFields>();
   EXPECT_EQ(hero->tag, "Player");
   EXPECT_EQ(hero->layer, 5);
-  EXPECT_EQ(hero->transform.localPosition, qf::Vec3(1, 2, 3));
-  EXPECT_EQ(hero->transform.localScale, qf::Vec3(2, 2, 2));
+  EXPECT_EQ(hero->transform.localPosition(), qf::Vec3(1, 2, 3));
+  EXPECT_EQ(hero->transform.localScale(), qf::Vec3(2, 2, 2));
   EXPECT_FLOAT_EQ(fields->speed, 2.5f);
   EXPECT_EQ(fields->count, 3);
   EXPECT_TRUE(fields->flag);

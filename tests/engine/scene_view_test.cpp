@@ -36,7 +36,7 @@ class ArenaTest : public ::testing::Test {
 
 TEST_F(ArenaTest, DrawsLiveShapesOnlyAndFillsBarsByTheirImage) {
   auto* box = world.CreateObject("Crate");
-  box->transform.localPosition = {2, 0.5f, 3};
+  box->transform.setLocalPosition({2, 0.5f, 3});
   auto* shape = box->AddComponent<qf::render::MeshShape>();
   shape->size = {1, 2, 3};
   auto* bar = world.CreateObject("Bar");
@@ -58,7 +58,7 @@ TEST_F(ArenaTest, DrawsLiveShapesOnlyAndFillsBarsByTheirImage) {
 // A strike volume on a bone follows the hand wherever the figure stands and turns.
 TEST_F(ArenaTest, BoneFollowsTheFiguresHand) {
   auto* body = world.CreateObject("Fighter");
-  body->transform.localPosition = {3, 0, 5};
+  body->transform.setLocalPosition({3, 0, 5});
   body->transform.setEulerAngles({0, 90, 0});
   auto* figure = body->AddComponent<Figure>();
   auto* fist = world.CreateObject("Fist", body);
@@ -81,7 +81,7 @@ TEST_F(ArenaTest, BonesFollowTheFigureWhenItMoves) {
   auto* foot = world.CreateObject("Foot", body);
   foot->AddComponent<qf::render::FigureBone>()->bone = qf::render::FigureBone::Joint::RightFoot;
   world.Frame(1.0 / 60);
-  body->transform.localPosition = {1, 0, 2};
+  body->transform.setLocalPosition({1, 0, 2});
   figure->height = 1.2f;
   world.Frame(1.0 / 60);
   auto posed = [&] {

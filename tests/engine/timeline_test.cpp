@@ -60,7 +60,7 @@ class TimelineTest : public ::testing::Test {
   // stage is switched on, as a cut-scene object does.
   PlayableDirector& Make(const std::string& timeline, bool playOnAwake = true) {
     actor = world.CreateObject("Actor");
-    actor->transform.localPosition = {9, 9, 9};
+    actor->transform.setLocalPosition({9, 9, 9});
     auto* animator = actor->AddComponent<qf::Animator>();
     animator->controller = qf::AnimatorController::Parse(json::parse(kActorController), "actor");
     lamp = world.CreateObject("Lamp");
@@ -155,7 +155,7 @@ TEST_F(TimelineTest, TracksActOnTheirObjectsAtTheirTimes) {
     now = m.at;
     EXPECT_EQ(director->state(), PlayState::Playing);
     EXPECT_DOUBLE_EQ(director->time, m.at);
-    ExpectNear(actor->transform.localPosition, m.position);
+    ExpectNear(actor->transform.localPosition(), m.position);
     const float yaw = glm::radians(m.yaw);
     ExpectNear(actor->transform.forward(), {std::sin(yaw), 0, std::cos(yaw)});
     EXPECT_EQ(lamp->activeSelf(), m.lampOn);
@@ -171,7 +171,7 @@ TEST_F(TimelineTest, ReachingTheEndStopsRewindsAndTellsOnce) {
   EXPECT_EQ(director->state(), PlayState::Stopped);
   EXPECT_EQ(director->time, 0.0);
   EXPECT_EQ(probe->ended, 1);
-  ExpectNear(actor->transform.localPosition, {4, 0, 0});
+  ExpectNear(actor->transform.localPosition(), {4, 0, 0});
   Run(2.0);
   director->Stop();
   EXPECT_EQ(probe->ended, 1) << "a stopped director has nothing to tell";
@@ -200,7 +200,7 @@ TEST_F(TimelineTest, HoldsWhileSwitchedOffOrTimeStandsStillAndGoesOnAfter) {
     }
     Run(2.0);
     EXPECT_DOUBLE_EQ(director->time, 1.5);
-    ExpectNear(actor->transform.localPosition, {1, 0, 0});
+    ExpectNear(actor->transform.localPosition(), {1, 0, 0});
     EXPECT_EQ(probe->ended, 0);
 
     stage->SetActive(true);
@@ -208,7 +208,7 @@ TEST_F(TimelineTest, HoldsWhileSwitchedOffOrTimeStandsStillAndGoesOnAfter) {
     qf::Time::setTimeScale(1);
     Run(0.5);
     EXPECT_DOUBLE_EQ(director->time, 2.0) << "time away is not counted";
-    ExpectNear(actor->transform.localPosition, {2, 0, 0});
+    ExpectNear(actor->transform.localPosition(), {2, 0, 0});
   }
 }
 
@@ -242,7 +242,7 @@ TEST_F(TimelineTest, SceneBindsTracksByReferenceAndFaultyBindingsAreReported) {
   world.Advance(2.0, 0.25);
   auto* played = GameObject::Find("Stage")->GetComponent<PlayableDirector>();
   EXPECT_EQ(played->state(), PlayState::Playing) << "plays on awake";
-  ExpectNear(GameObject::Find("Walker")->transform.localPosition, {2, 0, 0});
+  ExpectNear(GameObject::Find("Walker")->transform.localPosition(), {2, 0, 0});
   world.Advance(2.0, 0.25);
   EXPECT_EQ(Logged(qf::LogLevel::Error, "track 'Acting' is bound to 'Walker', which has no Animator"), 1)
       << "reported once, though two states were due";

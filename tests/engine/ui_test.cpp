@@ -245,7 +245,7 @@ TEST_F(UiTest, UiATransformMovedByATweenKeepsItsPlaceAndAnchoredPositionFollows)
   GameObject* panel = At("Canvas/Panel");
   auto* rect = panel->GetComponent<ui::RectTransform>();
   ui::LayoutScreen();
-  EXPECT_EQ(panel->transform.localPosition, qf::Vec3(100, 0, 0));
+  EXPECT_EQ(panel->transform.localPosition(), qf::Vec3(100, 0, 0));
 
   // A tween moves the world position to the screen centre: layout keeps it there.
   panel->transform.setPosition({270, 480, 0});
@@ -256,7 +256,7 @@ TEST_F(UiTest, UiATransformMovedByATweenKeepsItsPlaceAndAnchoredPositionFollows)
   // Game code sets anchoredPosition: the transform follows.
   rect->anchoredPosition = {-200, 0};
   ui::LayoutScreen();
-  EXPECT_NEAR(panel->transform.localPosition.x, -200, 1e-3);
+  EXPECT_NEAR(panel->transform.localPosition().x, -200, 1e-3);
 
   // A new screen size keeps the anchored offset, not the old transform.
   ui::SetScreenSize({1080, 1920});

@@ -145,12 +145,12 @@ TEST_F(PanelTweenTest, ScalingShrinksOnDisableOverItsOpeningTimeAndEasing) {
                                              {"speed", 1.0}, {"close_Speed", 4.0},
                                              {"openEasingType", "Linear"}, {"closeEasingType", "InQuad"}});
   Run(1);
-  ExpectNear(panel->transform.localScale, {2, 2, 2}, "open");
+  ExpectNear(panel->transform.localScale(), {2, 2, 2}, "open");
   panel->SetActive(false);
   Run(0.5);
-  ExpectNear(panel->transform.localScale, {1, 1, 1}, "halfway, linearly");
+  ExpectNear(panel->transform.localScale(), {1, 1, 1}, "halfway, linearly");
   Run(0.5);
-  ExpectNear(panel->transform.localScale, {0, 0, 0}, "closed");
+  ExpectNear(panel->transform.localScale(), {0, 0, 0}, "closed");
   EXPECT_TRUE(panel->parent()->activeSelf());
 }
 
@@ -161,10 +161,10 @@ TEST_F(PanelTweenTest, ScalingCancelShrinksOverTheCloseTimeThenHidesTheParent) {
   Run(0.5);
   panel->GetComponent<TweenScaling>()->Cancel();
   Run(0.5);
-  ExpectNear(panel->transform.localScale, {0.75f, 0.75f, 0.75f}, "eased in");
+  ExpectNear(panel->transform.localScale(), {0.75f, 0.75f, 0.75f}, "eased in");
   EXPECT_TRUE(panel->parent()->activeSelf());
   Run(0.5);
-  ExpectNear(panel->transform.localScale, {0, 0, 0}, "closed");
+  ExpectNear(panel->transform.localScale(), {0, 0, 0}, "closed");
   EXPECT_FALSE(panel->parent()->activeSelf());
 }
 
@@ -181,7 +181,7 @@ TEST_F(PanelTweenTest, RotationSpinsEndlesslyWhenLoopingAndCancelPunchesThenHide
   qf::tween::SetDefaultEase(Ease::Linear);  // rotations take the default current when they begin
   GameObject* spinner = Panel("TweenRotation", {{"isLoop", true}, {"_toRotation", {0, 0, 90}}, {"speed", 1.0}});
   Run(2.5);
-  qf::Quat q = spinner->transform.localRotation;
+  qf::Quat q = spinner->transform.localRotation();
   float z = std::remainder(glm::degrees(2 * std::atan2(q.z, q.w)), 360.0f);
   EXPECT_NEAR(z, -135, 0.5) << "225 degrees on";
 

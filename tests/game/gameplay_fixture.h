@@ -112,7 +112,7 @@ class GameplayFixture : public ::testing::Test {
       auto* level = levelObject->AddComponent<Level>();
       level->totalEnemies = 3 + i;
       level->fence = Make("Fence", levelObject);
-      level->fence->transform.localPosition = {10.0f * i + 5, 0, 20};
+      level->fence->transform.setLocalPosition({10.0f * i + 5, 0, 20});
       levelManager->levels.push_back(levelObject);
     }
 
@@ -129,7 +129,7 @@ class GameplayFixture : public ::testing::Test {
     }
     for (int i = 0; i < kLevels; ++i) {
       GameObject* spawn = Make("Spawn" + std::to_string(i));
-      spawn->transform.localPosition = {1.0f + i, 0, 2.0f * i};
+      spawn->transform.setLocalPosition({1.0f + i, 0, 2.0f * i});
       spawn->transform.setLocalEulerAngles({0, 30.0f * (i + 1), 0});
       manager->spawanPoints.push_back(spawn);
     }

@@ -24,7 +24,7 @@ class HitRulesTest : public qf::test::LevelFixture {
     LevelFixture::SetUp();
     Start();
     GameObject* limb = world.CreateObject("Limb");
-    limb->transform.localPosition = {0, 0, -40};
+    limb->transform.setLocalPosition({0, 0, -40});
     rules = limb->AddComponent<HitRules>();
     auto* collider = limb->AddComponent<qf::SphereCollider>();
     collider->isTrigger = true;
@@ -32,7 +32,7 @@ class HitRulesTest : public qf::test::LevelFixture {
     volume->strikeActive = true;
     enemy = world.CreateObject("Thug");
     enemy->tag = "Respawn";
-    enemy->transform.localPosition = {5, 0, 0};
+    enemy->transform.setLocalPosition({5, 0, 0});
     enemy->AddComponent<qf::Animator>()->controller = Controller("enemy", {"Idle"});
     enemyCollider = enemy->AddComponent<qf::BoxCollider>();
   }

@@ -44,7 +44,7 @@ class LevelObjectivesTest : public qf::test::LevelFixture {
   GameObject* Enemy(Vec3 at = {50, 0, 0}) {
     GameObject* enemy = world.CreateObject("Enemy");
     enemy->tag = "Respawn";
-    enemy->transform.localPosition = at;
+    enemy->transform.setLocalPosition(at);
     enemy->AddComponent<qf::CapsuleCollider>();  // the body, as the shipped enemies have it
     enemy->AddComponent<qf::Animator>()->controller = Controller("enemy", {"Idle"});
     enemy->AddComponent<CharacterHealth>();
@@ -194,7 +194,7 @@ TEST_F(LevelObjectivesTest, CloseUpZonesPullTheCameraInAndLeavingAnyZoneRestores
     camera.distance = camera.height = 1.0f;  // so a restore shows
     GameObject* zone = world.CreateObject("Zone");
     zone->layer = c.layer;
-    zone->transform.localPosition = {30, 0, 0};
+    zone->transform.setLocalPosition({30, 0, 0});
     auto* box = zone->AddComponent<qf::BoxCollider>();
     box->isTrigger = true;
     box->size = Vec3(4);

@@ -42,7 +42,7 @@ class PickUpsTest : public qf::test::LevelFixture {
   // A pick-up in the level: a root with the weapon's trigger collider below it, at `at`.
   GameObject* PickUp(const char* weapon, Vec3 at) {
     GameObject* root = world.CreateObject(std::string(weapon) + "PickUp");
-    root->transform.localPosition = at;
+    root->transform.setLocalPosition(at);
     GameObject* volume = world.CreateObject("Volume", root);
     volume->tag = weapon;
     auto* box = volume->AddComponent<qf::BoxCollider>();
@@ -59,14 +59,14 @@ TEST_F(PickUpsTest, AFloatingBarFillsToTheCharactersHealthAndFacesTheCamera) {
   };
   const Case cases[] = {{100, 100, 1}, {100, 50, 0.5f}, {200, 150, 0.75f}, {30, 10, 1.0f / 3}, {100, 0, 0}};
   GameObject* thug = world.CreateObject("Thug");
-  thug->transform.localPosition = {4, 0, 4};
+  thug->transform.setLocalPosition({4, 0, 4});
   auto* health = thug->AddComponent<CharacterHealth>();
   GameObject* bar = world.CreateObject("Bar", thug);
-  bar->transform.localPosition = {0, 2, 0};
+  bar->transform.setLocalPosition({0, 2, 0});
   GameObject* fillObject = world.CreateObject("Fill", bar);
   auto* fill = fillObject->AddComponent<qf::ui::Image>();
   bar->AddComponent<HealthController>()->healthSlider = fill;
-  Object("MainCamera").transform.localPosition = {0, 3, -5};
+  Object("MainCamera").transform.setLocalPosition({0, 3, -5});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.health);
     health->maxHealth = c.maxHealth;

@@ -64,7 +64,7 @@ class EnemyAITest : public ::testing::Test {
   }
   void TearDown() override { EnemyAI::attackGate = packageGate; }
 
-  void PlacePlayer(Vec3 at) { player->transform.localPosition = at; }
+  void PlacePlayer(Vec3 at) { player->transform.setLocalPosition(at); }
   // Puts the player beside the enemy and lets the enemy reach its attack state.
   void EnterAttack() {
     PlacePlayer({1, 0, 0});

@@ -2,6 +2,9 @@
 // current one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/world.h"
@@ -28,7 +31,7 @@ class FollowCameraTest : public ::testing::Test {
   FollowCamera* follow = world.CreateObject("Camera")->AddComponent<FollowCamera>();
 
   void SetUp() override {
-    fighter->transform.localPosition = {1, 0.5f, 2};
+    fighter->transform.setLocalPosition({1, 0.5f, 2});
     follow->target = fighter;
   }
   Vec3 cameraAt() const { return follow->transform().position(); }
@@ -41,7 +44,7 @@ TEST_F(FollowCameraTest, StandsBehindAndAboveTheTargetLookingAtIt) {
   };
   for (const Case& c : {Case{0, {0, 0, -1}}, Case{90, {-1, 0, 0}}, Case{180, {0, 0, 1}}, Case{-135, {0.7071f, 0, 0.7071f}}}) {
     SCOPED_TRACE(c.yaw);
-    fighter->transform.localRotation = Yaw(c.yaw);
+    fighter->transform.setLocalRotation(Yaw(c.yaw));
     follow->rotationDamping = follow->heightDamping = follow->smoothing = 0;
     world.Frame(1.0 / 60);
     ExpectNear(cameraAt(), Vec3(1, 0.5f, 2) + c.behind * 2.53f + Vec3(0, 2.86f, 0), 1e-3f);
@@ -54,7 +57,7 @@ TEST_F(FollowCameraTest, SnapsIntoPlaceFirstThenEasesAfterItsTarget) {
   world.Frame(1.0 / 60);
   ExpectNear(cameraAt(), {1, 3.36f, 2 - 2.53f}, 1e-3f);
   // The fighter turns round and the game pulls the camera in to a close-up.
-  fighter->transform.localRotation = Yaw(180);
+  fighter->transform.setLocalRotation(Yaw(180));
   follow->distance = 0.5f;
   follow->height = 2.0f;
   const Vec3 closeUp{1, 2.5f, 2.5f};
@@ -65,7 +68,7 @@ TEST_F(FollowCameraTest, SnapsIntoPlaceFirstThenEasesAfterItsTarget) {
   world.Advance(6);
   ExpectNear(cameraAt(), closeUp, 0.01f);
   // A paused game holds the camera.
-  fighter->transform.localPosition = {5, 0.5f, 5};
+  fighter->transform.setLocalPosition({5, 0.5f, 5});
   world.clock.setTimeScale(0);
   world.Advance(1);
   ExpectNear(cameraAt(), closeUp, 0.01f);
@@ -89,14 +92,58 @@ TEST_F(FollowCameraTest, AGrazedSolidBoxStopsTheCameraWhereTheWayEntersIt) {
     SCOPED_TRACE(c.what);
     qf::World boxes;
     GameObject* holder = boxes.CreateObject("Holder");
-    holder->transform.localScale = Vec3(c.parentScale);
+    holder->transform.setLocalScale(Vec3(c.parentScale));
     GameObject* box = boxes.CreateObject("Box");
     box->SetParent(holder);
-    box->transform.localRotation = Yaw(c.turn);
+    box->transform.setLocalRotation(Yaw(c.turn));
     box->AddComponent<qf::render::MeshShape>();
     box->AddComponent<qf::BoxCollider>();
     Vec3 from(c.x, c.y, -5), to(c.x, c.y, 5);
     ExpectNear(FollowCamera::ClearOfSolids(from, to, 0), {c.x, c.y, c.entersAt}, 1e-4f);
+  }
+}
+
+// The camera keeps what it worked out of each box between frames; a box that changed since
+// stops it where it is now.
+TEST_F(FollowCameraTest, ABoxThatChangedSinceTheLastLookStopsTheCameraWhereItIsNow) {
+  struct Case {
+    const char* what;
+    std::function<void(qf::World& boxes, GameObject& holder, GameObject& box)> change;
+    float entersAt;  // z; above 5 when nothing is in the way
+  };
+  const Case cases[] = {
+      {"moved", [](qf::World&, GameObject&, GameObject& box) { box.transform.setLocalPosition({0, 0, 2}); }, 1.5f},
+      {"its holder moved", [](qf::World&, GameObject& holder, GameObject&) { holder.transform.setLocalPosition({0, 0, -2}); }, -2.5f},
+      {"its holder scaled", [](qf::World&, GameObject& holder, GameObject&) { holder.transform.setLocalScale(Vec3(3)); }, -1.5f},
+      {"grown", [](qf::World&, GameObject&, GameObject& box) { box.GetComponent<qf::render::MeshShape>()->size = Vec3(3); }, -1.5f},
+      {"moved under another holder",
+       [](qf::World& boxes, GameObject&, GameObject& box) {
+         GameObject* aside = boxes.CreateObject("Aside");
+         aside->transform.setLocalPosition({10, 0, 0});
+         box.SetParent(aside);
+       },
+       6},
+      {"hidden, another box further on",
+       [](qf::World& boxes, GameObject&, GameObject& box) {
+         box.SetActive(false);
+         GameObject* next = boxes.CreateObject("Next");
+         next->transform.setLocalPosition({0, 0, 3});
+         next->AddComponent<qf::render::MeshShape>();
+         next->AddComponent<qf::BoxCollider>();
+       },
+       2.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qf::World boxes;
+    GameObject* holder = boxes.CreateObject("Holder");
+    GameObject* box = boxes.CreateObject("Box", holder);
+    box->AddComponent<qf::render::MeshShape>();
+    box->AddComponent<qf::BoxCollider>();
+    const Vec3 from(0, 0, -5), to(0, 0, 5);
+    ExpectNear(FollowCamera::ClearOfSolids(from, to, 0), {0, 0, -0.5f}, 1e-4f);
+    c.change(boxes, *holder, *box);
+    ExpectNear(FollowCamera::ClearOfSolids(from, to, 0), {0, 0, std::min(c.entersAt, 5.0f)}, 1e-4f);
   }
 }
 

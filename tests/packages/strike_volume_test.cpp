@@ -41,7 +41,7 @@ class StrikeVolumeTest : public ::testing::Test {
                                                          "enemy");
     fist = Limb("Fist", "EnemyPunch");
     foot = Limb("Foot", "EnemyKick");
-    fighter->transform.localPosition = {5, 0, 0};
+    fighter->transform.setLocalPosition({5, 0, 0});
     body->AddComponent<qf::CapsuleCollider>();
     body->tag = "Player";
   }
@@ -60,9 +60,9 @@ class StrikeVolumeTest : public ::testing::Test {
 
   // The enemy's fist (at the enemy's centre) sweeps into the fighter's body and back out.
   void Swing() {
-    enemy->transform.localPosition = {5, 0, 0};
+    enemy->transform.setLocalPosition({5, 0, 0});
     world.Advance(0.06, qf::Clock::kFixedStep);
-    enemy->transform.localPosition = {0, 0, 0};
+    enemy->transform.setLocalPosition({0, 0, 0});
     world.Advance(0.06, qf::Clock::kFixedStep);
   }
 };
@@ -93,10 +93,10 @@ TEST_F(StrikeVolumeTest, DamagesOnlyATargetTagWhileTheStrikeIsActive) {
 // back by the blow), is no new hit; the next strike hits again.
 TEST_F(StrikeVolumeTest, AStrikeDamagesEachBodyOnce) {
   fist->StrikeOn("");
-  enemy->transform.localPosition = {5, 0, 0};
+  enemy->transform.setLocalPosition({5, 0, 0});
   world.Advance(0.5, qf::Clock::kFixedStep);
   EXPECT_EQ(health->currentHealth, 85);
-  enemy->transform.localPosition = {0, 0, 0};
+  enemy->transform.setLocalPosition({0, 0, 0});
   world.Advance(0.06, qf::Clock::kFixedStep);
   Swing();
   EXPECT_EQ(health->currentHealth, 85);

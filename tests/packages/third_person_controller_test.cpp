@@ -63,8 +63,8 @@ TEST_F(ThirdPersonControllerTest, StickMovesAndTurnsTheFighterRelativeToTheCamer
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cameraYaw);
-    fighter->transform.localPosition = Vec3(0.0f);
-    camera->transform.localRotation = glm::angleAxis(glm::radians(c.cameraYaw), Vec3(0, 1, 0));
+    fighter->transform.setLocalPosition(Vec3(0.0f));
+    camera->transform.setLocalRotation(glm::angleAxis(glm::radians(c.cameraYaw), Vec3(0, 1, 0)));
     qf::Input::SetAxis(c.stick);
     Run(1);
     Vec3 moved = fighter->transform.position();

@@ -147,7 +147,7 @@ class TweenTest : public ::testing::Test {
 };
 
 TEST_F(TweenTest, MoveLandsExactlyAtItsEndAndCompletesOnce) {
-  object->transform.localPosition = {10, 0, 0};
+  object->transform.setLocalPosition({10, 0, 0});
   int completions = 0;
   tween::Move(*object, {110, 50, 0}, 1.0f)->OnComplete([&] { ++completions; });
   Run(0.5);
@@ -166,10 +166,10 @@ TEST_F(TweenTest, StandsStillWhileTheTimeScaleIsZero) {
   Run(0.25);
   world.clock.setTimeScale(0);
   Run(5);
-  ExpectNear(object->transform.localScale, {1.5f, 1.5f, 1.5f}, "paused");
+  ExpectNear(object->transform.localScale(), {1.5f, 1.5f, 1.5f}, "paused");
   world.clock.setTimeScale(1);
   Run(0.25);
-  ExpectNear(object->transform.localScale, {2, 2, 2}, "resumed");
+  ExpectNear(object->transform.localScale(), {2, 2, 2}, "resumed");
 }
 
 TEST_F(TweenTest, TakesTheDefaultEaseCurrentWhenItIsMade) {

@@ -96,7 +96,7 @@ void PlayableDirector::Evaluate(double from, double to, bool includeFrom) {
       }
       case TimelineTrack::Kind::Move:
         if (!track.positions.empty() && to >= track.positions.front().time - kTimeSlack)
-          target->transform.localPosition = Sample(track.positions, to);
+          target->transform.setLocalPosition(Sample(track.positions, to));
         if (!track.rotations.empty() && to >= track.rotations.front().time - kTimeSlack)
           target->transform.setLocalEulerAngles(Sample(track.rotations, to));
         break;

@@ -1,11 +1,22 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <ostream>
+#include <utility>
 
 #include "engine/core/world.h"
 #include "engine/reflect/registry.h"
 
 namespace qf {
+
+Tag& Tag::operator=(std::string_view value) {
+  if (value_ == value) return *this;
+  std::string from = std::exchange(value_, std::string(value));
+  if (owner_.activeInHierarchy_) World::Current().tags().Retagged(owner_, from);
+  return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const Tag& tag) { return out << tag.value_; }
 
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 GameObject::~GameObject() = default;
@@ -111,16 +122,23 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   return nullptr;
 }
 
+namespace {
+// Whether a search by tag answers `object`; the index may list objects that no longer hold it.
+bool Answers(const GameObject& object, std::string_view tag) {
+  return object.activeInHierarchy() && !object.destroyed() && object.tag == tag;
+}
+}  // namespace
+
 GameObject* GameObject::FindWithTag(std::string_view t) {
-  for (auto& object : World::Current().objects())
-    if (object->activeInHierarchy() && !object->destroyed() && object->tag == t) return object.get();
+  for (GameObject* object : World::Current().tags().Listed(t))
+    if (Answers(*object, t)) return object;
   return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {
   std::vector<GameObject*> found;
-  for (auto& object : World::Current().objects())
-    if (object->activeInHierarchy() && !object->destroyed() && object->tag == t) found.push_back(object.get());
+  for (GameObject* object : World::Current().tags().Listed(t))
+    if (Answers(*object, t)) found.push_back(object);
   return found;
 }
 

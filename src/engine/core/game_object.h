@@ -1,5 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active state, a transform, children and components.
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +16,26 @@ namespace qf {
 
 struct TypeInfo;
 class GameObject;
+class TagIndex;
 void DontDestroyOnLoad(GameObject* object);
+
+// An object's tag. It reads as a string; setting it keeps the world's index of active objects by
+// tag (see tag_index.h) up to date, so a search by tag reads only the shown objects holding it.
+class Tag {
+ public:
+  explicit Tag(GameObject& owner) : owner_(owner) {}
+  Tag(const Tag&) = delete;
+  Tag& operator=(const Tag& other) { return *this = std::string_view(other.value_); }
+  Tag& operator=(std::string_view value);
+  operator const std::string&() const { return value_; }
+  const std::string& str() const { return value_; }
+  friend bool operator==(const Tag& tag, std::string_view value) { return tag.value_ == value; }
+  friend std::ostream& operator<<(std::ostream& out, const Tag& tag);
+
+ private:
+  GameObject& owner_;
+  std::string value_ = "Untagged";
+};
 
 class GameObject : public Object {
  public:
@@ -22,7 +43,7 @@ class GameObject : public Object {
   ~GameObject() override;
 
   std::string name;
-  std::string tag = "Untagged";
+  Tag tag{*this};
   int layer = 0;
   Transform transform{*this};
 
@@ -38,6 +59,8 @@ class GameObject : public Object {
   GameObject* root();
   bool persistent() const;
   bool destroyed() const { return destroyed_; }
+  // Grows in the order objects come into the world (the order of World::objects()).
+  uint64_t worldOrder() const { return worldOrder_; }
   std::string Path() const;  // "Canvas/Panel/Button"
   bool HasPath(std::string_view path) const;  // Path() == path, without building it
 
@@ -80,6 +103,8 @@ class GameObject : public Object {
  private:
   friend class World;
   friend class SceneBuilder;
+  friend class Tag;
+  friend class TagIndex;
   friend void DontDestroyOnLoad(GameObject* object);
   Component* Attach(std::unique_ptr<Component> component, const TypeInfo* type);
   static const TypeInfo* TypeOf(const std::type_info& cppType);
@@ -97,6 +122,7 @@ class GameObject : public Object {
   bool inWorld_ = false;
   bool persistent_ = false;
   bool destroyed_ = false;
+  uint64_t worldOrder_ = 0;  // when it came into the world: the world's objects are in this order
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -24,6 +24,15 @@ struct SetActiveSelf {
     o.SetActive(active);
   }
 };
+struct GetTag { Json operator()(const GameObject& o) const { return o.tag.str(); } };
+struct SetTag {
+  void operator()(GameObject& o, const Json& j) const {
+    std::string tag;
+    detail::NoRefs none;
+    ValueTraits<std::string>::Set(tag, j, none);
+    o.tag = tag;
+  }
+};
 struct GetActiveInHierarchy { Json operator()(const GameObject& o) const { return o.activeInHierarchy(); } };
 struct ReadOnly {
   void operator()(GameObject&, const Json&) const { throw FieldError("read-only"); }
@@ -46,32 +55,37 @@ const ValueOps* ChildrenOps() {
   return &ops;
 }
 
+// A vector of a transform, read and written through its accessors (a write is a change the
+// transform must count).
+template <Vec3 (Transform::*get)() const, void (Transform::*set)(const Vec3&)>
+const ValueOps* TransformVec3Ops() {
+  static const ValueOps ops{"vec3",
+                            [](const void* p) { return ValueTraits<Vec3>::Get((static_cast<const Transform*>(p)->*get)()); },
+                            [](void* p, const Json& j, RefResolver& r) {
+                              Vec3 value{};
+                              ValueTraits<Vec3>::Set(value, j, r);
+                              (static_cast<Transform*>(p)->*set)(value);
+                            },
+                            [](void*, std::string_view) { return PathNode{}; }};
+  return &ops;
+}
+
 const ValueOps* TransformOps() {
   static const ValueOps ops{
       "transform",
       [](const void* v) {
         auto& t = *static_cast<const Transform*>(v);
         return Json{{"position", ValueTraits<Vec3>::Get(t.position())},
-                    {"localPosition", ValueTraits<Vec3>::Get(t.localPosition)},
+                    {"localPosition", ValueTraits<Vec3>::Get(t.localPosition())},
                     {"eulerAngles", ValueTraits<Vec3>::Get(t.eulerAngles())},
-                    {"localScale", ValueTraits<Vec3>::Get(t.localScale)}};
+                    {"localScale", ValueTraits<Vec3>::Get(t.localScale())}};
       },
       [](void*, const Json&, RefResolver&) { throw FieldError("set a member: position, localPosition, localScale"); },
       [](void* v, std::string_view key) {
         auto& t = *static_cast<Transform*>(v);
-        if (key == "localPosition") return PathNode{nullptr, nullptr, &t.localPosition, OpsOf<Vec3>()};
-        if (key == "localScale") return PathNode{nullptr, nullptr, &t.localScale, OpsOf<Vec3>()};
-        if (key == "position") {
-          static const ValueOps world{"vec3",
-                                      [](const void* p) { return ValueTraits<Vec3>::Get(static_cast<const Transform*>(p)->position()); },
-                                      [](void* p, const Json& j, RefResolver& r) {
-                                        Vec3 value{};
-                                        ValueTraits<Vec3>::Set(value, j, r);
-                                        static_cast<Transform*>(p)->setPosition(value);
-                                      },
-                                      [](void*, std::string_view) { return PathNode{}; }};
-          return PathNode{nullptr, nullptr, &t, &world};
-        }
+        if (key == "localPosition") return PathNode{nullptr, nullptr, &t, TransformVec3Ops<&Transform::localPosition, &Transform::setLocalPosition>()};
+        if (key == "localScale") return PathNode{nullptr, nullptr, &t, TransformVec3Ops<&Transform::localScale, &Transform::setLocalScale>()};
+        if (key == "position") return PathNode{nullptr, nullptr, &t, TransformVec3Ops<&Transform::position, &Transform::setPosition>()};
         return PathNode{};
       }};
   return &ops;
@@ -95,7 +109,7 @@ PathNode StepInto(GameObject* o, std::string_view key) {
   if (!o) return {};
   if (key == "gameObject") return PathNode::Of(o);
   if (key == "name") return {nullptr, nullptr, &o->name, OpsOf<std::string>()};
-  if (key == "tag") return {nullptr, nullptr, &o->tag, OpsOf<std::string>()};
+  if (key == "tag") return {nullptr, nullptr, o, ComputedOps("string", GetTag{}, SetTag{})};
   if (key == "layer") return {nullptr, nullptr, &o->layer, OpsOf<int>()};
   if (key == "activeSelf") return {nullptr, nullptr, o, ComputedOps("bool", GetActiveSelf{}, SetActiveSelf{})};
   if (key == "activeInHierarchy") return {nullptr, nullptr, o, ComputedOps("bool", GetActiveInHierarchy{}, ReadOnly{})};

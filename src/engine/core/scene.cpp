@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "engine/core/ref_traits.h"
@@ -63,20 +64,36 @@ class SceneBuilder : public RefResolver {
     throw BuildError(label_ + ": object '" + (object ? object->Path() : std::string("?")) + "': " + what);
   }
 
+  // The value of an entry's key, or `fallback` when the entry has none.
   template <class T>
-  T Read(const json& spec, const char* key, T fallback, GameObject* object) {
-    if (!spec.contains(key)) return fallback;
+  T Read(const json* given, const char* key, T fallback, GameObject* object) {
+    if (!given) return fallback;
     try {
       T value = fallback;
-      ValueTraits<T>::Set(value, spec[key], *this);
+      ValueTraits<T>::Set(value, *given, *this);
       return value;
     } catch (const FieldError& e) {
       Fail(object, std::string("\"") + key + "\": " + e.what());
     }
   }
 
+  // Each key of an entry once: the values of the keys `names` lists into `values`, in its
+  // order; the first key not among them, or null. A lookup a key read the entry's map again.
+  template <size_t N>
+  static const std::string* SortKeys(const json& entry, const char* const (&names)[N], const json* (&values)[N]) {
+    const std::string* unknown = nullptr;
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+      const std::string& key = it.key();
+      auto known = std::find_if(std::begin(names), std::end(names), [&](const char* name) { return key == name; });
+      if (known != std::end(names)) values[known - std::begin(names)] = &*it;
+      else if (!unknown) unknown = &key;
+    }
+    return unknown;
+  }
+
   GameObject* Create(const json& spec, GameObject* parent, BuiltObjects& out) {
-    static const char* kKeys[] = {"id", "name", "active", "tag", "layer", "transform", "components", "children"};
+    enum { kId, kName, kActive, kTag, kLayer, kTransform, kComponents, kChildren };
+    static const char* const kKeys[] = {"id", "name", "active", "tag", "layer", "transform", "components", "children"};
     if (!spec.is_object()) throw BuildError(label_ + ": an object entry is not a JSON object: " + detail::Describe(spec));
     auto owned = std::make_unique<GameObject>();
     GameObject* object = owned.get();
@@ -85,28 +102,26 @@ class SceneBuilder : public RefResolver {
       parent->children_.push_back(object);
     }
     out.objects.push_back(std::move(owned));
-    object->name = Read<std::string>(spec, "name", "GameObject", object);
-    for (const auto& item : spec.items()) {
-      const std::string& key = item.key();
-      if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }))
-        Fail(object, "unknown key \"" + key + "\"");
-    }
-    if (spec.contains("id")) {
-      auto id = Read<std::string>(spec, "id", "", object);
+    const json* given[std::size(kKeys)] = {};
+    const std::string* unknown = SortKeys(spec, kKeys, given);
+    object->name = Read<std::string>(given[kName], "name", "GameObject", object);
+    if (unknown) Fail(object, "unknown key \"" + *unknown + "\"");
+    if (given[kId]) {
+      auto id = Read<std::string>(given[kId], "id", "", object);
       if (!ids_.emplace(id, object).second) Fail(object, "duplicate id '" + id + "'");
     }
-    object->activeSelf_ = Read<bool>(spec, "active", true, object);
-    object->tag = Read<std::string>(spec, "tag", "Untagged", object);
-    object->layer = Read<int>(spec, "layer", 0, object);
+    object->activeSelf_ = Read<bool>(given[kActive], "active", true, object);
+    object->tag = Read<std::string>(given[kTag], "tag", "Untagged", object);
+    object->layer = Read<int>(given[kLayer], "layer", 0, object);
     if (object->layer < 0 || object->layer > 31) Fail(object, "\"layer\" must be 0 to 31");
-    if (spec.contains("transform")) ReadTransform(spec["transform"], *object);
-    if (spec.contains("components")) {
-      if (!spec["components"].is_array()) Fail(object, "\"components\" must be a list");
-      for (auto& c : spec["components"]) AddComponent(c, *object);
+    if (given[kTransform]) ReadTransform(*given[kTransform], *object);
+    if (const json* components = given[kComponents]) {
+      if (!components->is_array()) Fail(object, "\"components\" must be a list");
+      for (auto& c : *components) AddComponent(c, *object);
     }
-    if (spec.contains("children")) {
-      if (!spec["children"].is_array()) Fail(object, "\"children\" must be a list");
-      for (auto& child : spec["children"]) Create(child, object, out);
+    if (const json* children = given[kChildren]) {
+      if (!children->is_array()) Fail(object, "\"children\" must be a list");
+      for (auto& child : *children) Create(child, object, out);
     }
     return object;
   }
@@ -120,28 +135,30 @@ class SceneBuilder : public RefResolver {
       } catch (const FieldError& e) {
         Fail(&object, "transform \"" + key + "\": " + e.what());
       }
-      if (key == "position") object.transform.localPosition = v;
+      if (key == "position") object.transform.setLocalPosition(v);
       else if (key == "rotation") object.transform.setLocalEulerAngles(v);
-      else if (key == "scale") object.transform.localScale = v;
+      else if (key == "scale") object.transform.setLocalScale(v);
       else Fail(&object, "transform has no \"" + key + "\" (position, rotation, scale)");
     }
   }
 
   void AddComponent(const json& spec, GameObject& object) {
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+    enum { kType, kEnabled, kFields };
+    static const char* const kKeys[] = {"type", "enabled", "fields"};
+    const json* given[std::size(kKeys)] = {};
+    const std::string* unknown = spec.is_object() ? SortKeys(spec, kKeys, given) : nullptr;
+    if (!given[kType] || !given[kType]->is_string())
       Fail(&object, "a component needs a \"type\": " + detail::Describe(spec));
-    std::string typeName = spec["type"].get<std::string>();
-    for (auto& [key, _] : spec.items())
-      if (key != "type" && key != "enabled" && key != "fields")
-        Fail(&object, "component '" + typeName + "': unknown key \"" + key + "\"");
+    const std::string& typeName = given[kType]->get_ref<const std::string&>();
+    if (unknown) Fail(&object, "component '" + typeName + "': unknown key \"" + *unknown + "\"");
     const TypeInfo* type = Registry::Get().Find(typeName);
     if (!type) Fail(&object, "unknown component type '" + typeName + "'");
     if (!type->create) Fail(&object, "component type '" + typeName + "' cannot be created from a file");
     Component* component = object.Attach(type->create(), type);
-    component->enabled_ = Read<bool>(spec, "enabled", true, &object);
-    if (spec.contains("fields")) {
-      if (!spec["fields"].is_object()) Fail(&object, "component '" + typeName + "': \"fields\" must be an object");
-      fields_.push_back({component, &object, &spec["fields"]});
+    component->enabled_ = Read<bool>(given[kEnabled], "enabled", true, &object);
+    if (const json* fields = given[kFields]) {
+      if (!fields->is_object()) Fail(&object, "component '" + typeName + "': \"fields\" must be an object");
+      fields_.push_back({component, &object, fields});
     }
   }
 

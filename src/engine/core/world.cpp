@@ -55,6 +55,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects) {
     if (!object->parent_ || object->parent_->inWorld_) roots.push_back(object.get());
   for (auto& object : objects) {
     object->inWorld_ = true;
+    tags_.Joined(*object);
     objects_.push_back(std::move(object));
   }
   // Activation runs parents before children, in file order.
@@ -62,6 +63,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects) {
 }
 
 void World::Activate(GameObject& object) {
+  tags_.Shown(object);
   // Index loop: Awake may add components to this object.
   for (size_t i = 0; i < object.components_.size(); ++i) {
     if (!object.activeInHierarchy_) return;  // a hook deactivated the object
@@ -76,6 +78,7 @@ void World::Activate(GameObject& object) {
 }
 
 void World::Deactivate(GameObject& object) {
+  tags_.Hidden(object);
   for (size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     routines.StopAll(&c);
@@ -225,10 +228,11 @@ void World::EndOfFrame() {
     std::erase_if(pendingDestroy_, [](GameObject* o) { return !o->inWorld_; });
     std::erase_if(pendingComponentDestroy_, [](Component* c) { return !c->owner_->inWorld_; });
     PurgeStartQueue();
-    std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inWorld_; });
+    FreeFinishedObjects();
   }
   scenes.EndOfFrame();
   if (hookListsDirty_) CompactHookLists();
+  tags_.Compact();
   Prefs::CommitFrame();
 }
 
@@ -314,8 +318,13 @@ void World::DestroyScene() {
   std::erase_if(pendingComponentDestroy_, [](Component* c) { return !c->owner_->inWorld_; });
   std::erase_if(timedDestroys_, [](auto& t) { return !t.object || !t.object->inWorld_; });
   PurgeStartQueue();
-  std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inWorld_; });
+  FreeFinishedObjects();
   if (hookListsDirty_) CompactHookLists();
+}
+
+void World::FreeFinishedObjects() {
+  tags_.Compact();  // while the objects that left are there to be asked
+  std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inWorld_; });
 }
 
 void World::SendApplicationPause(bool paused) {

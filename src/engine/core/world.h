@@ -11,6 +11,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/tag_index.h"
 #include "engine/reflect/registry.h"
 #include "engine/time/clock.h"
 #include "engine/time/invoke.h"
@@ -60,6 +61,7 @@ class World {
   void RequestDestroy(GameObject& object, float delay);
   void RequestDestroy(Component& component);
   void DestroyScene();                  // every object that is not persistent
+  TagIndex& tags() { return tags_; }
 
  private:
   // The components of one frame call, in the order they joined, in runs of one class each.
@@ -84,8 +86,10 @@ class World {
   void PurgeStartQueue();
   void FinishDestroy(GameObject& object);
   void FinishDestroy(Component& component);
+  void FreeFinishedObjects();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  TagIndex tags_;
   std::vector<Component*> startQueue_;
   bool startQueueHasLeavers_ = false;  // a destroyed object's component still waits for Start
   HookList hookLists_[kFrameHookCount];

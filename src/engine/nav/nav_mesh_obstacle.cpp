@@ -10,9 +10,7 @@ namespace qf {
 
 Footprint NavMeshObstacle::footprint() const {
   const Transform& t = transform();
-  Vec3 scale = t.localScale;
-  for (const Transform* p = t.parent(); p; p = p->parent()) scale *= p->localScale;
-  scale = glm::abs(scale);
+  const Vec3 scale = glm::abs(t.lossyScale());
   const Quat rotation = t.rotation();
   const Vec3 middle = t.position() + rotation * (center * scale);
   const Vec3 forward = rotation * Vec3(0, 0, 1);

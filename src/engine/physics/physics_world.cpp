@@ -39,11 +39,27 @@ struct Pose {
 
 Pose PoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
 
-Vec3 LossyScale(const Transform& t) {
-  Vec3 scale = t.localScale;
-  for (const Transform* p = t.parent(); p; p = p->parent()) scale *= p->localScale;
-  return glm::abs(scale);
-}
+// A transform's pose as last placed, with the version of its world placement then: while the
+// version stays, so does the pose, and it is not read again (most colliders stand still).
+struct PlacedPose {
+  Pose pose;
+  uint64_t version = 0;
+
+  void Keep(const Transform& t) {
+    pose = PoseOf(t);
+    version = t.worldVersion();
+  }
+  // The pose now, when it differs from the kept one (which it then becomes).
+  std::optional<Pose> Moved(const Transform& t) {
+    const uint64_t now = t.worldVersion();
+    if (now == version) return std::nullopt;
+    version = now;
+    const Pose moved = PoseOf(t);
+    if (moved == pose) return std::nullopt;
+    pose = moved;
+    return moved;
+  }
+};
 
 // Everything a collider's Bullet shape is made of; a change rebuilds it.
 struct ShapeKey {
@@ -55,7 +71,7 @@ struct ShapeKey {
 };
 
 ShapeKey KeyOf(const Collider& c) {
-  return {c.center, c.dimensions(), LossyScale(c.transform()), c.isTrigger};
+  return {c.center, c.dimensions(), glm::abs(c.transform().lossyScale()), c.isTrigger};
 }
 
 struct BodySettings {
@@ -105,7 +121,7 @@ struct ColliderRecord {
   BodyRecord* body = nullptr;                 // the body whose shape it is
   const Rigidbody* attached = nullptr;        // for the pair filter only: compared, never read
   uint8_t heard = 0;                          // the contact hooks its object's components override
-  Pose pose;                                  // of its own object, as last placed
+  PlacedPose placed;                          // its own object's
 };
 
 struct BodyRecord {
@@ -114,7 +130,7 @@ struct BodyRecord {
   std::unique_ptr<btCollisionShape> emptyShape;  // a body without a collider of its own
   std::unique_ptr<btRigidBody> body;
   ColliderRecord* shapeCollider = nullptr;
-  Pose pose;  // of the object, as last placed or written back
+  PlacedPose placed;  // the object's, as last placed or written back
 };
 
 namespace {
@@ -419,7 +435,7 @@ struct PhysicsWorld::Impl {
     body.setUserPointer(shapeCollider);
     if (shapeCollider) shapeCollider->body = &b;
     b.shapeCollider = shapeCollider;
-    b.pose = PoseOf(rb.transform());
+    b.placed.Keep(rb.transform());
     world.addRigidBody(&body);
   }
 
@@ -435,7 +451,7 @@ struct PhysicsWorld::Impl {
     object.setCollisionFlags(flags);
     object.setActivationState(c.attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     object.setUserPointer(&c);
-    c.pose = PoseOf(t);
+    c.placed.Keep(t);
     world.addCollisionObject(&object);
   }
 
@@ -462,23 +478,20 @@ struct PhysicsWorld::Impl {
   void PushPoses() {
     for (auto& c : colliders) {
       if (!c->object) continue;
-      Pose now = PoseOf(c->collider->transform());
-      if (now == c->pose) continue;
-      c->object->setWorldTransform(ShapeTransform(now, c.get()));
-      c->pose = now;
+      std::optional<Pose> now = c->placed.Moved(c->collider->transform());
+      if (!now) continue;
+      c->object->setWorldTransform(ShapeTransform(*now, c.get()));
       world.updateSingleAabb(c->object.get());
     }
     for (auto& b : bodies) {
       if (!b->body) continue;
       Rigidbody& rb = *b->rigidbody;
       btRigidBody& body = *b->body;
-      Pose now = PoseOf(rb.transform());
-      if (!(now == b->pose)) {
+      if (std::optional<Pose> now = b->placed.Moved(rb.transform())) {
         // A kinematic body follows its transform; a dynamic one moved by game code jumps.
-        btTransform placed = ShapeTransform(now, b->shapeCollider);
+        btTransform placed = ShapeTransform(*now, b->shapeCollider);
         body.setWorldTransform(placed);
         if (!b->applied.isKinematic) body.setInterpolationWorldTransform(placed);
-        b->pose = now;
       }
       if (!b->applied.isKinematic) {
         if (rb.velocitySet_) body.setLinearVelocity(Bt(rb.velocity_));
@@ -500,7 +513,7 @@ struct PhysicsWorld::Impl {
                                      : Vec3(0.0f);
       rb.transform().setPosition(Glm(placed.getOrigin()) - offset);
       rb.transform().setRotation(rotation);
-      b->pose = PoseOf(rb.transform());
+      b->placed.Keep(rb.transform());
       rb.velocity_ = Glm(b->body->getLinearVelocity());
     }
   }

@@ -1,10 +1,12 @@
 #include "engine/platform/assets.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/json/parse.h"
@@ -33,22 +35,36 @@ void SetRoot(std::string root) { RootRef() = std::move(root); }
 std::string Path(const std::string& relative) { return (std::filesystem::path(Root()) / relative).string(); }
 
 std::optional<std::string> ReadText(const std::string& path, std::string* error) {
-  // Only a regular file: opening a named pipe would wait for a writer that may never come.
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxTextBytes) {
-    if (error) *error = path + ": larger than " + std::to_string(kMaxTextBytes >> 20) + " MB";
+  auto refuse = [&](const std::string& why) -> std::optional<std::string> {
+    if (error) *error = path + ": " + why;
     return std::nullopt;
+  };
+  // Opened without waiting, and read only when it is a regular file: a named pipe would wait
+  // for a writer that may never come.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return refuse("cannot be read");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return refuse("cannot be read");
+  if (std::uintmax_t(info.st_size) > kMaxTextBytes)
+    return refuse("larger than " + std::to_string(kMaxTextBytes >> 20) + " MB");
+  // Straight into a string of the file's size, without a stream: every scene load reads each
+  // animator's file again, and opening a stream cost more than reading the file. A file that
+  // shrank meanwhile ends where its text does.
+  std::string text(size_t(info.st_size), '\0');
+  size_t length = 0;
+  while (length < text.size()) {
+    const ssize_t got = ::read(fd, text.data() + length, text.size() - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return refuse("cannot be read");
+    if (got == 0) break;
+    length += size_t(got);
   }
-  std::ifstream in;
-  if (!ec) in.open(path, std::ios::binary);
-  if (!in.is_open()) {
-    if (error) *error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  text.resize(length);
+  return text;
 }
 
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {

@@ -52,6 +52,9 @@ std::string Lower(std::string_view name) {
 int64_t ThisFrame() { return World::Exists() ? World::Current().clock.frameCount() : 0; }
 
 const KeyState* Find(std::string_view name) {
+  // Until a key is pressed there is nothing to find: headless, the bot never presses one, and
+  // the keys' shortcuts and the walk ask for a dozen keys a frame.
+  if (Keys().empty()) return nullptr;
   auto it = Keys().find(Lower(name));
   return it == Keys().end() ? nullptr : &it->second;
 }

@@ -34,8 +34,8 @@ Rect Canvas::Fit() {
   float scale = scaleFactor();
   Vec2 size = screen / scale;
   Transform& t = gameObject()->transform;
-  t.localPosition = Vec3(screen * 0.5f, t.localPosition.z);
-  t.localScale = Vec3(scale);
+  t.setLocalPosition(Vec3(screen * 0.5f, t.localPosition().z));
+  t.setLocalScale(Vec3(scale));
   if (auto* rt = GetComponent<RectTransform>()) {
     rt->anchorMin = rt->anchorMax = Vec2(0.0f);
     rt->pivot = Vec2(0.5f);

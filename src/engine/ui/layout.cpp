@@ -12,11 +12,12 @@ namespace {
 
 // translate * rotate * scale, as Transform composes it, without the two full products.
 glm::mat4 LocalMatrix(const Transform& t) {
-  glm::mat4 m = glm::mat4_cast(t.localRotation);
-  m[0] *= t.localScale.x;
-  m[1] *= t.localScale.y;
-  m[2] *= t.localScale.z;
-  m[3] = glm::vec4(t.localPosition, 1.0f);
+  const Vec3 scale = t.localScale();
+  glm::mat4 m = glm::mat4_cast(t.localRotation());
+  m[0] *= scale.x;
+  m[1] *= scale.y;
+  m[2] *= scale.z;
+  m[3] = glm::vec4(t.localPosition(), 1.0f);
   return m;
 }
 

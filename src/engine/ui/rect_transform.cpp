@@ -28,13 +28,15 @@ Rect RectTransform::rect() const {
 Rect RectTransform::Fit(const Rect& parent) {
   Vec2 size = SizeIn(parent.size());
   Vec2 anchorPoint = parent.min + parent.size() * glm::mix(anchorMin, anchorMax, pivot);
-  Vec3& local = gameObject()->transform.localPosition;
+  Transform& t = gameObject()->transform;
+  Vec3 local = t.localPosition();
   Vec2 at(local);
   // A transform moved since the last layout keeps its place, unless anchoredPosition was set too.
   if (placed_ && anchoredPosition == placedAnchored_ && at != placedLocal_) anchoredPosition = at - anchorPoint;
   else at = anchorPoint + anchoredPosition;
   local.x = at.x;
   local.y = at.y;
+  t.setLocalPosition(local);
   placed_ = true;
   placedAnchored_ = anchoredPosition;
   placedLocal_ = at;

@@ -5,7 +5,7 @@
 // pivot's offset from the anchors.
 //
 // The object's Transform holds the widget's place: layout writes anchors + anchoredPosition into
-// transform.localPosition, and when something else moved the transform (a tween), layout keeps
+// the transform's local position, and when something else moved the transform (a tween), layout keeps
 // that place and writes it back into anchoredPosition. Rotation and scale come from the
 // Transform too.
 #include "engine/core/component.h"

@@ -25,7 +25,7 @@ class NavMeshAgent;
 }  // namespace qf
 class CharacterHealth;
 
-class EnemyAI : public qf::Component {
+class EnemyAI final : public qf::Component {
  public:
   enum class State : int { Idle = 0, Chase = 1, Attack = 2, Dead = 3 };
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -43,26 +47,64 @@ bool IsSolid(const qf::render::MeshShape& shape) {
   return false;
 }
 
-// The unit cube's frame of a box shape, in world space.
-glm::mat4 BoxFrame(const qf::render::MeshShape& box) {
-  return glm::scale(glm::translate(box.gameObject()->transform.localToWorld(), box.center), box.size);
+// What is kept of a box between frames: its frame (the unit cube's, in world space), the
+// sphere round it and, once asked, the frame's inverse. The street's boxes stand still, and
+// building and inverting every box's frame twice a frame was most of the camera's work.
+struct KnownBox {
+  const qf::render::MeshShape* shape = nullptr;
+  uint64_t placement = 0;  // the version of the box's world placement it was made from
+  Vec3 center{0.0f}, size{0.0f};
+  glm::mat4 frame{1.0f};
+  Vec3 middle{0.0f};
+  float radius = 0;
+  mutable std::optional<glm::mat4> toBox;
+};
+
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The box kept for `shape`, made again when it was another shape's, or the shape moved or
+// changed its measures (compared as bytes: the numbers must be the same ones).
+void Keep(KnownBox& box, const qf::render::MeshShape& shape) {
+  const uint64_t placement = shape.gameObject()->transform.worldVersion();
+  if (box.shape == &shape && box.placement == placement && SameBytes(box.center, shape.center) &&
+      SameBytes(box.size, shape.size))
+    return;
+  const glm::mat4 frame = glm::scale(glm::translate(shape.gameObject()->transform.localToWorld(), shape.center), shape.size);
+  const float radius = 0.5f * (glm::length(Vec3(frame[0])) + glm::length(Vec3(frame[1])) + glm::length(Vec3(frame[2])));
+  box = {&shape, placement, shape.center, shape.size, frame, Vec3(frame[3]), radius, std::nullopt};
+}
+
+// The live box shapes as kept, made current; one entry a live shape, without a shape for the
+// spheres and capsules.
+const std::vector<KnownBox>& BoxesNow() {
+  static std::vector<KnownBox> known;
+  const auto& shapes = qf::render::MeshShape::live();
+  known.resize(shapes.size());
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    if (shapes[i]->shape == qf::render::MeshShape::Kind::Box) Keep(known[i], *shapes[i]);
+    else known[i].shape = nullptr;
+  }
+  return known;
 }
 
 // Whether the segment passes within the sphere round the box; a box it misses by more is left
 // out without inverting its frame, which most boxes of the street are. The sphere is a little
 // larger than the box's, so no box the exact test would find is left out.
-bool PassesNear(const glm::mat4& box, Vec3 from, Vec3 to) {
-  Vec3 centre(box[3]), way = to - from;
-  float radius = 0.5f * (glm::length(Vec3(box[0])) + glm::length(Vec3(box[1])) + glm::length(Vec3(box[2])));
+bool PassesNear(const KnownBox& box, Vec3 from, Vec3 to) {
+  Vec3 way = to - from;
   float squared = glm::dot(way, way);
-  float along = squared > 0 ? std::clamp(glm::dot(centre - from, way) / squared, 0.0f, 1.0f) : 0.0f;
-  return glm::length(from + way * along - centre) <= radius * 1.001f + 1e-3f;
+  float along = squared > 0 ? std::clamp(glm::dot(box.middle - from, way) / squared, 0.0f, 1.0f) : 0.0f;
+  return glm::length(from + way * along - box.middle) <= box.radius * 1.001f + 1e-3f;
 }
 
 // Where, as a share of the way from `from` to `to`, the segment enters the box (the unit cube
-// in `box`'s frame); none (above 1) when it misses it or starts inside it.
-float EntryAlong(const glm::mat4& box, Vec3 from, Vec3 to) {
-  glm::mat4 toBox = glm::inverse(box);
+// in the box's frame); none (above 1) when it misses it or starts inside it.
+float EntryAlong(const KnownBox& box, Vec3 from, Vec3 to) {
+  if (!box.toBox) box.toBox = glm::inverse(box.frame);
+  const glm::mat4& toBox = *box.toBox;
   Vec3 a(toBox * glm::vec4(from, 1)), b(toBox * glm::vec4(to, 1));
   Vec3 d = b - a;
   float enter = 0, leave = 1;
@@ -80,14 +122,12 @@ float EntryAlong(const glm::mat4& box, Vec3 from, Vec3 to) {
   return enter > 0 ? enter : 2;
 }
 
-}  // namespace
-
-Vec3 FollowCamera::ClearOfSolids(Vec3 from, Vec3 to, float clearance) {
+Vec3 ClearOf(const std::vector<KnownBox>& boxes, Vec3 from, Vec3 to, float clearance) {
   float nearest = 2;
-  for (const qf::render::MeshShape* shape : qf::render::MeshShape::live()) {
-    if (shape->shape != qf::render::MeshShape::Kind::Box) continue;
-    glm::mat4 box = BoxFrame(*shape);
-    if (PassesNear(box, from, to) && IsSolid(*shape)) nearest = std::min(nearest, EntryAlong(box, from, to));
+  for (const KnownBox& box : boxes) {
+    if (!box.shape || !PassesNear(box, from, to)) continue;
+    // Whether the box is solid is asked last: its components are searched each time.
+    if (float entry = EntryAlong(box, from, to); entry < nearest && IsSolid(*box.shape)) nearest = entry;
   }
   if (nearest > 1) return to;
   float length = glm::length(to - from);
@@ -95,12 +135,18 @@ Vec3 FollowCamera::ClearOfSolids(Vec3 from, Vec3 to, float clearance) {
   return from + (to - from) * (length > 0 ? kept / length : 0.0f);
 }
 
+}  // namespace
+
+Vec3 FollowCamera::ClearOfSolids(Vec3 from, Vec3 to, float clearance) { return ClearOf(BoxesNow(), from, to, clearance); }
+
 Vec3 FollowCamera::Unblocked(Vec3 from, Vec3 wanted) const {
-  Vec3 kept = ClearOfSolids(from, wanted, clearance);
+  // Nothing moves between the two looks, so the boxes are made current once.
+  const std::vector<KnownBox>& boxes = BoxesNow();
+  Vec3 kept = ClearOf(boxes, from, wanted, clearance);
   float lost = glm::length(wanted - from) - glm::length(kept - from);
   if (lost <= 0) return kept;
   // Pulled in, it rises by as much as it lost, so it looks down on the target from over it.
-  return ClearOfSolids(from, kept + Vec3(0, lost, 0), clearance);
+  return ClearOf(boxes, from, kept + Vec3(0, lost, 0), clearance);
 }
 
 float FollowCamera::WantedYaw() const { return YawOf(target->transform.forward()); }

@@ -4,7 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/wiring.h"
 
-class CharacterHealth : public qf::Component {
+class CharacterHealth final : public qf::Component {
  public:
   float maxHealth = 100;
   float currentHealth = 100;

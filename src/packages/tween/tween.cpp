@@ -104,9 +104,9 @@ TweenPtr Move(GameObject& object, Vec3 target, float duration) {
 }
 
 TweenPtr Scale(GameObject& object, Vec3 target, float duration) {
-  Vec3 start = object.transform.localScale;
+  Vec3 start = object.transform.localScale();
   return Launch(object, duration, [start, target](GameObject& o, int loop, float e) {
-    o.transform.localScale = glm::mix(start, target, e) + (target - start) * float(loop);
+    o.transform.setLocalScale(glm::mix(start, target, e) + (target - start) * float(loop));
   });
 }
 
@@ -132,10 +132,10 @@ float PunchOffset(float t, int vibrato, float elasticity) {
 }
 
 TweenPtr PunchRotation(GameObject& object, Vec3 punch, float duration, int vibrato, float elasticity) {
-  Quat start = object.transform.localRotation;
+  Quat start = object.transform.localRotation();
   return Launch(object, duration, [start, punch, vibrato, elasticity](GameObject& o, int, float e) {
     float offset = e >= 1 ? 0.0f : PunchOffset(e, vibrato, elasticity);
-    o.transform.localRotation = start * Quat(glm::radians(punch * offset));
+    o.transform.setLocalRotation(start * Quat(glm::radians(punch * offset)));
   });
 }
 
