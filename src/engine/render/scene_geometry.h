@@ -64,8 +64,9 @@ FigurePose PoseOf(const PoseReading& reading);
 FigurePose CurrentPose(const Figure& figure);
 
 enum class Axis { X, Y, Z };
-// `m` turned `degrees` about its own x, y or z: glm::rotate's result to the bit, the signs of
-// its zeros included, without normalising the axis or multiplying through its ones and zeros.
+// `m` turned `degrees` (finite) about its own x, y or z: glm::rotate's result to the bit, the
+// signs of its zeros included, without normalising the axis or multiplying through its ones and
+// zeros.
 glm::mat4 Turn(const glm::mat4& m, float degrees, Axis axis);
 
 // Everything live in the world, bars turned to face `eye`; not the figures sitting for a
