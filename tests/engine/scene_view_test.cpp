@@ -2,7 +2,10 @@
 // the keys that work on-screen buttons. The fighters' poses are the game's (fighter_poses_test).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
@@ -90,6 +93,76 @@ TEST_F(ArenaTest, BonesFollowTheFigureWhenItMoves) {
   body->transform.setEulerAngles({0, 90, 0});
   hand->Update();
   EXPECT_NEAR(glm::distance(fist->transform.position(), At(posed().rightHand)), 0.0f, 1e-4f);
+}
+
+// What a bone rides is a fresh posing's end to the bit, however the figure changed since a bone
+// last asked: a new state, on in its clip, a cross-fade, a move, a turn, a new height, and an end
+// no bone asked for in that posing yet.
+TEST_F(ArenaTest, EndsAreAFreshPosingsToTheBit) {
+  auto* body = world.CreateObject("Fighter");
+  auto* animator = body->AddComponent<qf::Animator>();
+  animator->controller = qf::AnimatorController::Parse(nlohmann::json::parse(R"({
+      "parameters": [{"name": "Go", "kind": "trigger"}],
+      "states": [{"name": "Idle", "length": 1, "loop": true}, {"name": "Punch", "length": 1},
+                 {"name": "Kick", "length": 1}],
+      "transitions": [{"from": "Punch", "to": "Kick", "conditions": [{"parameter": "Go"}], "duration": 0.5}]})"),
+                                                       "fighter");
+  auto* figure = body->AddComponent<Figure>();
+  world.Frame(1.0 / 60);
+  using qf::render::FigureEnd;
+  auto fresh = [&](FigureEnd end) {
+    std::vector<qf::render::Solid> parts;
+    FigureJoints j = AddFigure(*figure, qf::render::CurrentPose(*figure), body->transform.localToWorld(), parts);
+    const glm::mat4 joints[] = {j.rightHand, j.leftHand, j.rightFoot, j.leftFoot};
+    const glm::mat4& m = joints[int(end)];
+    return Figure::Placement{At(m), glm::quat_cast(glm::mat3(glm::normalize(m[0]), glm::normalize(m[1]), glm::normalize(m[2])))};
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"at rest", [] {}},
+      {"a new state", [&] { animator->Play("Punch"); }},
+      {"on in its clip", [&] { animator->Advance(0.3); }},
+      {"a cross-fade", [&] {
+         animator->SetTrigger("Go");
+         animator->Advance(0.2);
+       }},
+      {"moved", [&] { body->transform.setPosition({1, 0, 2}); }},
+      {"turned", [&] { body->transform.setEulerAngles({0, 130, 0}); }},
+      {"taller", [&] { figure->height = 1.2f; }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    for (FigureEnd end : {FigureEnd::RightHand, FigureEnd::LeftFoot, FigureEnd::RightHand, FigureEnd::LeftHand}) {
+      const Figure::Placement& got = figure->endNow(end);
+      const Figure::Placement want = fresh(end);
+      EXPECT_TRUE(got.position == want.position && got.rotation == want.rotation) << change.what << ", end " << int(end);
+    }
+  }
+  EXPECT_TRUE(animator->IsInTransition());  // the cross-fade was still on when its ends were asked
+}
+
+// Turning about x, y and z is glm::rotate to the bit, the signs of zeros included, so the drawn
+// figures and the bones stand where they stood with glm's general turn.
+TEST(FigureTurn, IsGlmRotateToTheBit) {
+  glm::mat4 upright = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), {3, 0, -5}), glm::radians(180.0f), {0, 1, 0}),
+                                 Vec3(1.05f));
+  glm::mat4 zeros(1.0f);
+  zeros[0] = {-0.0f, 0.5f, -0.0f, 0};
+  zeros[1] = {0.0f, -0.0f, -2, 0};
+  zeros[2] = {-0.0f, 0.0f, -0.0f, -0.0f};
+  using qf::render::Axis;
+  for (const glm::mat4& m : {upright, zeros})
+    for (float degrees : {0.0f, -0.0f, 8.0f, -25.0f, 90.0f, -110.0f, 180.0f, 360.0f, 1e-30f, 37.3f})
+      for (Axis axis : {Axis::X, Axis::Y, Axis::Z}) {
+        Vec3 unit(0.0f);
+        unit[int(axis)] = 1;
+        const glm::mat4 want = glm::rotate(m, glm::radians(degrees), unit);
+        const glm::mat4 got = qf::render::Turn(m, degrees, axis);
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << degrees << " degrees about axis " << int(axis);
+      }
 }
 
 }  // namespace

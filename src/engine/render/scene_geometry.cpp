@@ -17,7 +17,28 @@ using glm::mat4;
 constexpr float kPelvisHeight = 0.95f;
 
 mat4 Move(const mat4& m, Vec3 by) { return glm::translate(m, by); }
-mat4 Turn(const mat4& m, float degrees, Vec3 axis) { return glm::rotate(m, glm::radians(degrees), axis); }
+
+// glm::rotate about a unit axis works out its rotation matrix R (R[column][row]) from the axis's
+// components; for x, y and z those products are exact ones and zeros, worked out here: a product
+// with a zero is +0 whatever the sign of the sine, and adding +0 to the sine makes a -0 one +0.
+// The products of `m` with R are glm's, zero terms and all, so the result is its to the bit.
+template <Axis A>
+mat4 TurnAbout(const mat4& m, float degrees) {
+  const float a = glm::radians(degrees);
+  float c = 1, s = a;  // a zero angle's sine is the angle, its sign too
+  if (a != 0) {
+    c = std::cos(a);
+    s = std::sin(a);
+  }
+  const float along = c + (1 - c), across = c + 0.0f, sine = s + 0.0f, minusSine = 0.0f - s;
+  auto column = [&m](float x, float y, float z) { return m[0] * x + m[1] * y + m[2] * z; };
+  if constexpr (A == Axis::X)
+    return {column(along, 0, 0), column(0, across, sine), column(0, minusSine, across), m[3]};
+  else if constexpr (A == Axis::Y)
+    return {column(across, 0, minusSine), column(0, along, 0), column(sine, 0, across), m[3]};
+  else
+    return {column(across, sine, 0), column(minusSine, across, 0), column(0, 0, along), m[3]};
+}
 
 void Add(std::vector<Solid>& out, Solid::Mesh mesh, const mat4& at, Vec3 center, Vec3 size, Vec4 color) {
   out.push_back({mesh, glm::scale(Move(at, center), size), color});
@@ -50,28 +71,37 @@ struct Skeleton {
 
 // A limb hanging from `joint`, bent `bend` degrees at its middle.
 Skeleton::Limb Bent(const mat4& joint, float upper, float lower, float bend) {
-  mat4 middle = Turn(Move(joint, {0, -upper, 0}), bend, {1, 0, 0});
+  mat4 middle = Turn(Move(joint, {0, -upper, 0}), bend, Axis::X);
   return {joint, middle, Move(middle, {0, -lower, 0})};
 }
 
+float SignOf(int side) { return side == 0 ? 1.0f : -1.0f; }
+
+Skeleton::Limb Arm(const mat4& torso, const FigurePose& pose, int side) {
+  const float sign = SignOf(side);
+  mat4 shoulder = Move(torso, {sign * 0.27f, 0.55f, 0});
+  shoulder = Turn(shoulder, sign * pose.shoulderOut[side], Axis::Z);
+  shoulder = Turn(shoulder, -pose.shoulderPitch[side], Axis::X);
+  return Bent(shoulder, kUpperArm, kForearm, -pose.elbow[side]);
+}
+
+Skeleton::Limb Leg(const mat4& pelvis, const FigurePose& pose, int side) {
+  const float sign = SignOf(side);
+  mat4 hip = Move(pelvis, {sign * 0.11f, 0, 0});
+  hip = Turn(hip, sign * pose.hipOut[side], Axis::Z);
+  hip = Turn(hip, -pose.hipPitch[side], Axis::X);
+  return Bent(hip, kThigh, kShin, pose.knee[side]);
+}
+
 Skeleton Pose(const Figure& shown, const FigurePose& pose, const mat4& root) {
+  const FigureTrunk trunk = PoseTrunk(shown, pose, root);
   Skeleton s;
-  mat4 base = glm::scale(root, Vec3(shown.height));
-  base = Turn(base, pose.spin, {0, 1, 0});
-  base = Turn(base, -pose.fall, {1, 0, 0});  // tips backwards about the feet
-  s.pelvis = Move(base, {0, kPelvisHeight + pose.bob, 0});
-  s.torso = Turn(s.pelvis, pose.lean, {1, 0, 0});
+  s.pelvis = trunk.pelvis;
+  s.torso = trunk.torso;
   s.head = Move(s.torso, {0, 0.76f, 0});
   for (int side = 0; side < 2; ++side) {
-    float sign = side == 0 ? 1.0f : -1.0f;
-    mat4 shoulder = Move(s.torso, {sign * 0.27f, 0.55f, 0});
-    shoulder = Turn(shoulder, sign * pose.shoulderOut[side], {0, 0, 1});
-    shoulder = Turn(shoulder, -pose.shoulderPitch[side], {1, 0, 0});
-    s.arms[side] = Bent(shoulder, kUpperArm, kForearm, -pose.elbow[side]);
-    mat4 hip = Move(s.pelvis, {sign * 0.11f, 0, 0});
-    hip = Turn(hip, sign * pose.hipOut[side], {0, 0, 1});
-    hip = Turn(hip, -pose.hipPitch[side], {1, 0, 0});
-    s.legs[side] = Bent(hip, kThigh, kShin, pose.knee[side]);
+    s.arms[side] = Arm(s.torso, pose, side);
+    s.legs[side] = Leg(s.pelvis, pose, side);
   }
   return s;
 }
@@ -128,21 +158,55 @@ FigureJoints AddFigure(const Figure& shown, const FigurePose& pose, const mat4& 
   return JointsOf(s);
 }
 
-FigureJoints PoseJoints(const Figure& figure, const FigurePose& pose, const mat4& root) {
-  return JointsOf(Pose(figure, pose, root));
+FigureTrunk PoseTrunk(const Figure& shown, const FigurePose& pose, const mat4& root) {
+  mat4 base = glm::scale(root, Vec3(shown.height));
+  base = Turn(base, pose.spin, Axis::Y);
+  base = Turn(base, -pose.fall, Axis::X);  // tips backwards about the feet
+  const mat4 pelvis = Move(base, {0, kPelvisHeight + pose.bob, 0});
+  return {pelvis, Turn(pelvis, pose.lean, Axis::X)};
 }
 
-FigurePose CurrentPose(const Figure& figure) {
-  auto* animator = figure.GetComponent<Animator>();
-  if (!animator) return PoseFor("Idle", 0);
-  AnimatorStateInfo now = animator->GetCurrentState();
-  FigurePose pose = PoseFor(now.name, now.phase());
-  if (animator->IsInTransition()) {
-    AnimatorStateInfo before = animator->GetPreviousState();
-    pose = Blend(PoseFor(before.name, before.phase()), pose, animator->blendWeight());
+mat4 PoseEnd(const FigureTrunk& trunk, const FigurePose& pose, FigureEnd end) {
+  switch (end) {
+    case FigureEnd::RightHand: return Arm(trunk.torso, pose, 0).end;
+    case FigureEnd::LeftHand: return Arm(trunk.torso, pose, 1).end;
+    case FigureEnd::RightFoot: return Leg(trunk.pelvis, pose, 0).end;
+    case FigureEnd::LeftFoot: break;
   }
-  return pose;
+  return Leg(trunk.pelvis, pose, 1).end;
 }
+
+mat4 Turn(const mat4& m, float degrees, Axis axis) {
+  switch (axis) {
+    case Axis::X: return TurnAbout<Axis::X>(m, degrees);
+    case Axis::Y: return TurnAbout<Axis::Y>(m, degrees);
+    case Axis::Z: break;
+  }
+  return TurnAbout<Axis::Z>(m, degrees);
+}
+
+PoseReading ReadPose(const Animator* animator) {
+  PoseReading reading;
+  if (!animator) return reading;
+  const AnimatorStateInfo now = animator->GetCurrentState();
+  reading.state = now.name;
+  reading.phase = now.phase();
+  if (animator->IsInTransition()) {
+    const AnimatorStateInfo before = animator->GetPreviousState();
+    reading.fading = true;
+    reading.from = before.name;
+    reading.fromPhase = before.phase();
+    reading.weight = animator->blendWeight();
+  }
+  return reading;
+}
+
+FigurePose PoseOf(const PoseReading& reading) {
+  const FigurePose pose = PoseFor(reading.state, reading.phase);
+  return reading.fading ? Blend(PoseFor(reading.from, reading.fromPhase), pose, reading.weight) : pose;
+}
+
+FigurePose CurrentPose(const Figure& figure) { return PoseOf(ReadPose(figure.GetComponent<Animator>())); }
 
 namespace {
 

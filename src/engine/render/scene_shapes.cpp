@@ -5,6 +5,7 @@
 
 #include <glm/common.hpp>
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/needs.h"
 #include "engine/reflect/registry.h"
@@ -54,19 +55,72 @@ void WorldBar::OnEnable() { Live<WorldBar>().push_back(this); }
 void WorldBar::OnDisable() { std::erase(Live<WorldBar>(), this); }
 const std::vector<WorldBar*>& WorldBar::live() { return Live<WorldBar>(); }
 
-const FigureJoints& Figure::jointsNow() const {
-  FigurePose pose = CurrentPose(*this);
-  glm::mat4 root = gameObject()->transform.localToWorld();
-  // Equal bytes in, equal joints out: a reused posing is exactly the one it saves.
-  if (!posed_ || !SameBytes(posed_->pose, pose) || !SameBytes(posed_->root, root) || !SameBytes(posed_->height, height))
-    posed_ = Posed{pose, root, height, PoseJoints(*this, pose, root)};
-  return posed_->joints;
+// Components are only ever added after the others, so the first Animator beside the figure stays
+// the first until it is destroyed.
+const Animator* Figure::animator() const {
+  if (!animator_) animator_ = GetComponent<Animator>();
+  return animator_.get();
+}
+
+bool Figure::KeptReading::Is(const PoseReading& now) const {
+  if (!kept || state != now.state || !SameBytes(phase, now.phase) || fading != now.fading) return false;
+  return !fading || (from == now.from && SameBytes(fromPhase, now.fromPhase) && SameBytes(weight, now.weight));
+}
+
+void Figure::KeptReading::Keep(const PoseReading& now) {
+  kept = true;
+  if (state != now.state) state = now.state;  // mostly the same state, on in its clip
+  if (from != now.from) from = now.from;
+  phase = now.phase;
+  fromPhase = now.fromPhase;
+  weight = now.weight;
+  fading = now.fading;
 }
 
 namespace {
 
-// The figure on the nearest object above `bone`. Asked by every bone every frame: a Figure is
-// final, so GetComponent compares types instead of trying a cast on each component.
+// The bone's place and turn on a joint, its scale left out.
+Figure::Placement Placed(const glm::mat4& joint) {
+  return {Vec3(joint[3]), glm::quat_cast(glm::mat3(glm::normalize(joint[0]), glm::normalize(joint[1]), glm::normalize(joint[2])))};
+}
+
+}  // namespace
+
+// Equal bytes in, equal joints out: a reused posing is exactly the one it saves.
+const Figure::Placement& Figure::endNow(FigureEnd end) const {
+  Posed& p = posed_;
+  const PoseReading reading = ReadPose(animator());
+  if (!p.reading.Is(reading)) {
+    p.reading.Keep(reading);
+    const FigurePose pose = PoseOf(reading);
+    if (!SameBytes(p.pose, pose)) {
+      p.pose = pose;
+      p.trunkPosed = false;
+    }
+  }
+  const glm::mat4 root = gameObject()->transform.localToWorld();
+  if (!SameBytes(p.root, root) || !SameBytes(p.height, height)) {
+    p.root = root;
+    p.height = height;
+    p.trunkPosed = false;
+  }
+  if (!p.trunkPosed) {
+    p.trunk = PoseTrunk(*this, p.pose, p.root);
+    p.trunkPosed = true;
+    p.placed = 0;
+  }
+  const int i = int(end);
+  if (!(p.placed & 1 << i)) {
+    p.ends[i] = Placed(PoseEnd(p.trunk, p.pose, end));
+    p.placed |= 1 << i;
+  }
+  return p.ends[i];
+}
+
+namespace {
+
+// The figure on the nearest object above `bone`. A Figure is final, so GetComponent compares
+// types instead of trying a cast on each component.
 const Figure* FigureAbove(const GameObject& bone) {
   for (GameObject* holder = bone.parent(); holder; holder = holder->parent())
     if (const Figure* figure = holder->GetComponent<Figure>()) return figure;
@@ -75,17 +129,24 @@ const Figure* FigureAbove(const GameObject& bone) {
 
 }  // namespace
 
+// The figure found on the parent stays the one to ride while it lives and the bone keeps its
+// parent (the parent's first Figure stays its first). One further up is looked for each frame:
+// an object between them may gain a figure.
+const Figure* FigureBone::figure() {
+  const Figure* kept = figure_.get();
+  if (kept && kept->gameObject() == gameObject()->parent()) return kept;
+  const Figure* found = FigureAbove(*gameObject());
+  figure_ = found;
+  return found;
+}
+
 void FigureBone::Update() {
-  const Figure* figure = FigureAbove(*gameObject());
-  if (!figure) return;
-  const FigureJoints& joints = figure->jointsNow();
-  const glm::mat4& joint = bone == Joint::RightHand  ? joints.rightHand
-                           : bone == Joint::LeftHand ? joints.leftHand
-                           : bone == Joint::RightFoot ? joints.rightFoot
-                                                      : joints.leftFoot;
+  const Figure* rides = figure();
+  if (!rides) return;
+  const Figure::Placement& at = rides->endNow(bone);
   Transform& t = gameObject()->transform;
-  t.setPosition(Vec3(joint[3]));
-  t.setRotation(glm::quat_cast(glm::mat3(glm::normalize(joint[0]), glm::normalize(joint[1]), glm::normalize(joint[2]))));
+  t.setPosition(at.position);
+  t.setRotation(at.rotation);
 }
 
 float WorldBar::fill() const {

@@ -5,14 +5,16 @@
 //   object by the state playing and how far into it the animator is.
 // - FigureBone: keeps its object on a joint (a hand, a foot) of the figure above it, every
 //   frame, so strike volumes and held weapons follow the punch or the kick. The figure is posed
-//   once for all its bones, joints only, no parts (Figure::jointsNow).
+//   once for all its bones, the limbs they ride only, no parts (Figure::endNow).
 // - WorldBar: a bar floating in the arena (health over a character), filled by the Image on its
 //   object and turned to face the camera.
-#include <optional>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/render/scene_geometry.h"
 
 namespace qf::render {
@@ -45,33 +47,60 @@ class Figure final : public Component {
   };
   Colors colorsNow() const;  // as drawn this frame, the flash included
 
-  // Its joints as its Animator poses it now, in world space. Built again only when the pose,
-  // the figure's place or its height changed since the last call, so its bones, which all ask
-  // in the same frame, pose it once between them.
-  const FigureJoints& jointsNow() const;
+  // Where a hand or foot is now, in world space, as its Animator poses it: what its bones ask
+  // for. The animator is read on each call; the pose is made again only when the reading
+  // changed, the trunk only when the pose, the figure's place or its height changed, and each
+  // end once after that, so the bones of a frame pose the figure once between them, and only
+  // the limbs they ride.
+  struct Placement {
+    Vec3 position;
+    Quat rotation;
+  };
+  const Placement& endNow(FigureEnd end) const;
 
   void OnEnable() override;
   void OnDisable() override;
   static const std::vector<Figure*>& live();
 
  private:
+  const Animator* animator() const;
+
   bool flashed_ = false;
   double flashedAt_ = 0;
-  struct Posed {
-    FigurePose pose;
-    glm::mat4 root;
-    float height;
-    FigureJoints joints;
+  // The last reading of the animator, its names copied: a reading's names are the controller's.
+  struct KeptReading {
+    bool kept = false;
+    std::string state, from;
+    float phase = 0, fromPhase = 0, weight = 1;
+    bool fading = false;
+
+    bool Is(const PoseReading& now) const;
+    void Keep(const PoseReading& now);
   };
-  mutable std::optional<Posed> posed_;
+  struct Posed {
+    KeptReading reading;
+    FigurePose pose;
+    glm::mat4 root{0.0f};
+    float height = 0;
+    bool trunkPosed = false;
+    FigureTrunk trunk;
+    uint8_t placed = 0;  // a bit for each end placed from the trunk
+    Placement ends[4];
+  };
+  mutable Posed posed_;
+  mutable Ref<const Animator> animator_;
 };
 
 class FigureBone : public Component {
  public:
-  enum class Joint { RightHand, LeftHand, RightFoot, LeftFoot };
+  using Joint = FigureEnd;
   Joint bone = Joint::RightHand;
 
   void Update() override;
+
+ private:
+  const Figure* figure();
+  Ref<const Figure> figure_;
 };
 
 class WorldBar : public Component {
