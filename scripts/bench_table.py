@@ -5,16 +5,21 @@ import statistics
 import sys
 
 runs = {}
+skipped = {}  # a benchmark that could not run (no display, say): why
 for path in sys.argv[1:]:
     for b in json.load(open(path))["benchmarks"]:
-        if b.get("run_type") == "iteration":
+        if b.get("run_type") != "iteration":
+            continue
+        if b.get("error_occurred"):
+            skipped[b["run_name"]] = b.get("error_message", "")
+        else:
             runs.setdefault(b["run_name"], []).append(b)
 
 
 def figure(name, value):
     values = sorted(value(b) for b in runs.get(name, []))
     if not values:
-        return "not run"
+        return f"not run: {skipped[name]}" if name in skipped else "not run"
     return f"{values[0]:.4g} / {statistics.median(values):.4g} / {values[-1]:.4g}"
 
 
