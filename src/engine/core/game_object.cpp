@@ -108,6 +108,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, const TypeIn
   c->owner_ = this;
   c->type_ = type;
   components_.push_back(std::move(component));
+  ++componentsVersion_;
   if (inWorld_) World::Current().ComponentAdded(*c);
   return c;
 }

@@ -65,6 +65,9 @@ class GameObject : public Object {
   bool HasPath(std::string_view path) const;  // Path() == path, without building it
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // New whenever a component is added or removed: what was derived from the list still holds
+  // while it stays the same.
+  uint64_t componentsVersion() const { return componentsVersion_; }
   Component* GetComponent(const TypeInfo& type) const;  // exact type or a registered subtype
   Component* GetComponent(std::string_view typeName) const;
   template <class T>
@@ -126,6 +129,7 @@ class GameObject : public Object {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsVersion_ = 0;
 };
 
 template <class T>

@@ -281,9 +281,11 @@ void World::FinishDestroy(Component& c) {
   routines.StopAll(&c);
   if (c.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
   UnregisterHooks(c);
-  auto& list = c.owner_->components_;
+  GameObject& owner = *c.owner_;
+  auto& list = owner.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
-  if (it != list.end()) list.erase(it);
+  if (it != list.end()) list.erase(it);  // `c` is gone from here on
+  ++owner.componentsVersion_;
 }
 
 void World::FinishDestroy(GameObject& object) {

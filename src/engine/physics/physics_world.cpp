@@ -121,6 +121,7 @@ struct ColliderRecord {
   BodyRecord* body = nullptr;                 // the body whose shape it is
   const Rigidbody* attached = nullptr;        // for the pair filter only: compared, never read
   uint8_t heard = 0;                          // the contact hooks its object's components override
+  uint64_t heardFrom = 0;                     // the object's components version `heard` was read at
   PlacedPose placed;                          // its own object's
 };
 
@@ -391,6 +392,7 @@ struct PhysicsWorld::Impl {
       c->shape = MakeShape(*c->collider, c->key.scale);
       c->attached = c->collider->attachedRigidbody();
       c->heard = HooksHeardBy(object);
+      c->heardFrom = object.componentsVersion();
     }
     if (body) {
       // A body's shape is its first solid collider, else its first trigger.
@@ -461,10 +463,20 @@ struct PhysicsWorld::Impl {
   // decided on them.
   void DetectChanges() {
     for (auto& c : colliders)
-      if (c->shape && (!(KeyOf(*c->collider) == c->key) || HooksHeardBy(*c->collider->gameObject()) != c->heard))
+      if (c->shape && (!(KeyOf(*c->collider) == c->key) || HearsOtherHooks(*c)))
         MarkDirty(*c->collider->gameObject());
     for (auto& b : bodies)
       if (b->body && !(SettingsOf(*b->rigidbody) == b->applied)) MarkDirty(*b->rigidbody->gameObject());
+  }
+
+  // Whether the object's components now override other contact hooks than the collider was
+  // built with; the components are looked at again only when their list changed.
+  static bool HearsOtherHooks(ColliderRecord& c) {
+    const GameObject& object = *c.collider->gameObject();
+    if (object.componentsVersion() == c.heardFrom) return false;
+    if (HooksHeardBy(object) != c.heard) return true;
+    c.heardFrom = object.componentsVersion();
+    return false;
   }
 
   void RebuildDirty() {
